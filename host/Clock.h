@@ -1,0 +1,30 @@
+#pragma once
+// The machine's clock: the host's wall clock, or in headless runs a virtual clock that only
+// advances when the machine says so (delays and input polls), so runs repeat exactly.
+#include <cstdint>
+#include "platform/Clock.h"
+
+namespace host {
+
+class Clock {
+public:
+    explicit Clock(bool virtualTime);
+
+    bool isVirtual() const { return virtual_; }
+    // Milliseconds since the machine started.
+    uint64_t milliseconds() const;
+    // Waits (host time) or advances (virtual time).
+    void delay(unsigned milliseconds);
+    void advance(uint64_t microseconds); // virtual time only; ignored otherwise
+
+    dos::TimeOfDay timeOfDay() const;
+    uint32_t calendarSeconds() const;
+
+private:
+    bool virtual_;
+    uint64_t startHostMicros_;
+    uint64_t virtualMicros_ = 0;
+    uint32_t virtualEpoch_; // calendar seconds at power-on of a virtual clock
+};
+
+} // namespace host

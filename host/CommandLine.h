@@ -1,0 +1,19 @@
+#pragma once
+// The options of the `morvel` command.
+#include <string>
+#include <vector>
+#include "host/Machine.h"
+
+namespace host {
+
+struct CommandLine {
+    MachineOptions machine;
+    std::string program;   // DOS path of the program to run; the kernel by default
+    bool help = false;
+    std::string error;     // set when the options are wrong
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& defaultDrive);
+extern const char* const USAGE;
+
+} // namespace host

@@ -1,0 +1,36 @@
+#pragma once
+// Where the machine shows its screen and gets its input from: a real window, or nothing at
+// all (headless). Nothing else in the machine knows which one runs.
+#include <cstdint>
+#include <string>
+
+#include "platform/Video.h"
+
+namespace host {
+
+enum class MouseButton : uint8_t { Left = 0, Right = 1 };
+
+// What a display reports, in screen pixels of the current mode.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    virtual void pointerMoved(int x, int y) = 0;
+    virtual void buttonChanged(MouseButton button, bool down) = 0;
+    virtual void keyByte(uint8_t byte) = 0;        // a character of code page 437
+    virtual void extendedKey(uint8_t scanCode) = 0; // a key without a character: 0, then this
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // The screen went to a graphics mode of this size, or back to text.
+    virtual void graphicsStarted(int width, int height) = 0;
+    virtual void graphicsEnded() = 0;
+    // Shows a frame: one palette index per pixel, the DAC with 6-bit components.
+    virtual void present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) = 0;
+    // Delivers what happened since the last call.
+    virtual void pump(InputSink& sink) = 0;
+    virtual bool isHeadless() const = 0;
+};
+
+} // namespace host

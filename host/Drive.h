@@ -1,0 +1,71 @@
+#pragma once
+// Drive C: a host directory mounted as a DOS drive, with DOS path rules, case-insensitive
+// names, a current directory and the open-file table. No path leaves the mounted directory.
+//
+// Paths: "\" or "/" separate components; "C:" (either case) may lead, any other drive letter
+// is InvalidDrive. "." and ".." are taken lexically; ".." above the root is PathNotFound, and
+// so is a path whose full form is longer than dos::MAX_PATH - 1 characters, or one with two
+// separators in a row. A path that ends in a separator, ".", ".." or is "C:" alone names a
+// directory. A name with a character DOS forbids (controls, "*+,:;<=>?[]|) or that begins
+// with a dot is FileNotFound as the last component, PathNotFound as a directory part.
+// Host symbolic links and special files (pipes, devices, sockets) are never followed or
+// opened: a path that meets one, in any component, is PathNotFound.
+// A host file without its owner's write permission counts as read-only: it cannot be opened
+// for writing, emptied by create or removed (AccessDenied). Writing zero bytes sets the file's
+// length to the current position, as DOS does. A seek before the start or past 4 GB is
+// InvalidFunction and leaves the position.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/Files.h"
+
+namespace host {
+
+class Drive {
+public:
+    static constexpr dos::FileHandle FIRST_HANDLE = 5; // 0..4 are the standard devices
+    static constexpr unsigned MAX_OPEN_FILES = 20;
+
+    // `root` should be an existing directory; without one every path is PathNotFound. A start
+    // directory that does not exist leaves the current directory at the root.
+    Drive(std::filesystem::path root, const std::string& startDirectory);
+    ~Drive();
+
+    dos::DosError open(const char* path, dos::OpenMode mode, dos::FileHandle& handle);
+    dos::DosError openOrCreate(const char* path, dos::OpenMode mode, dos::FileHandle& handle);
+    dos::DosError create(const char* path, dos::FileHandle& handle);
+    dos::DosError read(dos::FileHandle handle, void* buffer, uint16_t count, uint16_t& done);
+    dos::DosError write(dos::FileHandle handle, const void* buffer, uint16_t count, uint16_t& done);
+    dos::DosError seek(dos::FileHandle handle, int32_t offset, dos::SeekFrom from, uint32_t& position);
+    dos::DosError length(dos::FileHandle handle, uint32_t& length);
+    dos::DosError close(dos::FileHandle handle);
+    dos::DosError remove(const char* path);
+    dos::DosError changeDirectory(const char* path);
+    std::string currentDirectory() const; // "C:\MORVEL", "C:\" at the root
+
+    // A whole file, for the program loader.
+    dos::DosError readWhole(const char* path, std::vector<uint8_t>& bytes);
+    // The full DOS path of a path ("C:\MORVEL\MORVEL.EXE"), without touching the disk.
+    dos::DosError fullPath(const char* path, std::string& full) const;
+    // The host file a DOS path names, for tools and tests; empty when it does not exist.
+    std::filesystem::path hostPath(const char* path) const;
+
+    const std::filesystem::path& root() const { return root_; }
+    unsigned openCount() const;
+
+private:
+    struct OpenFile;
+    OpenFile* fileAt(dos::FileHandle handle) const;
+    int freeSlot() const; // -1 when the table is full
+    dos::FileHandle install(std::unique_ptr<OpenFile> file);
+    enum class Creation : uint8_t;
+    dos::DosError openPath(const char* path, dos::OpenMode mode, Creation creation, dos::FileHandle& handle);
+
+    std::filesystem::path root_;
+    std::vector<std::string> current_; // components below the root, as the disk spells them
+    std::vector<std::unique_ptr<OpenFile>> files_;
+};
+
+} // namespace host

@@ -1,0 +1,295 @@
+#include "host/Programs.h"
+
+#include <dlfcn.h>
+#include <elf.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "host/Drive.h"
+#include "host/Memory.h"
+#include "host/Vectors.h"
+
+namespace host {
+
+using dos::DosError;
+
+namespace {
+
+constexpr uint32_t BLOCK_BYTES = Programs::PSP_BYTES + Programs::HEAP_BYTES + Programs::STACK_BYTES;
+constexpr uint16_t BLOCK_PARAGRAPHS = BLOCK_BYTES / 16;
+constexpr uint16_t SHELL_PARAGRAPHS = 16;
+constexpr const char* ENTRY_NAME = "dosProgramMain";
+constexpr uint16_t PSP_TOP_OF_MEMORY = 0x02;
+constexpr uint16_t PSP_PARENT = 0x16;
+
+uint16_t paragraphsFor(size_t bytes) { return uint16_t((bytes + 15) / 16); }
+
+bool isProgramImage(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < sizeof(Elf64_Ehdr)) return false;
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
+           header.e_type == ET_DYN && header.e_machine == EM_X86_64;
+}
+
+// The environment of a child: the variables, an empty one, a count of 1 and the program's path.
+std::vector<uint8_t> environmentFor(const std::string& fullPath) {
+    static const char variables[] = "COMSPEC=C:\\COMMAND.COM\0PATH=C:\\\0";
+    std::vector<uint8_t> env(variables, variables + sizeof variables); // includes the final zero
+    env.push_back(1);
+    env.push_back(0);
+    env.insert(env.end(), fullPath.begin(), fullPath.end());
+    env.push_back(0);
+    return env;
+}
+
+} // namespace
+
+struct Programs::Image {
+    int id = 0;
+    std::string dosPath;
+    uint16_t psp = 0;
+    uint16_t environment = 0;
+    int memfd = -1;
+    void* handle = nullptr;
+    const void* base = nullptr;
+    uint32_t heapNext = PSP_BYTES; // offsets from the prefix
+    uint32_t heapEnd = PSP_BYTES + HEAP_BYTES;
+    bool resident = false;
+    bool pendingUnload = false;
+};
+
+Programs::Programs(Memory& memory, Vectors& vectors, Drive& drive)
+    : memory_(memory), vectors_(vectors), drive_(drive) {
+    // The command interpreter's prefix: the parent of programs run from the prompt.
+    memory_.allocate(SHELL_PARAGRAPHS, Memory::SYSTEM_OWNER, shellPsp_, nullptr);
+    memory_.onFree = [this](uint16_t segment) { blockFreed(segment); };
+    vectors_.afterReturn = [this] { collect(); };
+}
+
+Programs::~Programs() {
+    vectors_.afterReturn = nullptr;
+    memory_.onFree = nullptr;
+    while (!images_.empty()) {
+        unload(*images_.back());
+        images_.pop_back();
+    }
+}
+
+Programs::Image* Programs::find(int id) const {
+    for (auto& image : images_)
+        if (image->id == id) return image.get();
+    return nullptr;
+}
+
+Programs::Image* Programs::running() const { return find(vectors_.runningImage()); }
+
+int Programs::imageOf(const void* code) const {
+    Dl_info info{};
+    if (code == nullptr || dladdr(code, &info) == 0) return Vectors::MACHINE_IMAGE;
+    for (auto& image : images_)
+        if (image->base == info.dli_fbase) return image->id;
+    return Vectors::MACHINE_IMAGE;
+}
+
+uint16_t Programs::currentPsp() const { return processes_.empty() ? shellPsp_ : processes_.back(); }
+
+dos::FarPtr Programs::stackPointer() const {
+    const Image* image = running();
+    if (image == nullptr) return dos::FarPtr{uint16_t(SHELL_PARAGRAPHS * 16 - 2), shellPsp_};
+    // The stack fills the top of the block; its pointer sits 1 KB below the end.
+    return dos::FarPtr{uint16_t(BLOCK_BYTES - 1024), image->psp};
+}
+
+dos::FarPtr Programs::farMalloc(uint16_t bytes) {
+    if (bytes == 0) return {};
+    Image* image = running();
+    if (image == nullptr) return hostHeap(bytes);
+    uint32_t size = (uint32_t(bytes) + 1u) & ~1u; // word aligned
+    if (size > image->heapEnd - image->heapNext) return {};
+    dos::FarPtr address{uint16_t(image->heapNext), image->psp};
+    image->heapNext += size;
+    std::memset(memory_.at(address, size), 0, size);
+    return address;
+}
+
+// Code outside any program (the machine's own tests and tools) gets blocks of its own.
+dos::FarPtr Programs::hostHeap(uint16_t bytes) {
+    uint16_t segment = 0;
+    if (memory_.allocate(paragraphsFor(bytes), Memory::SYSTEM_OWNER, segment, nullptr) != DosError::None) return {};
+    std::memset(memory_.at(dos::FarPtr{0, segment}, bytes), 0, bytes);
+    return dos::FarPtr{0, segment};
+}
+
+uint32_t Programs::heapFree() const {
+    const Image* image = running();
+    if (image == nullptr) return memory_.largestFreeBytes();
+    return image->heapEnd - image->heapNext;
+}
+
+size_t Programs::residentImages() const {
+    return size_t(std::count_if(images_.begin(), images_.end(), [](auto& i) { return i->resident; }));
+}
+
+std::string Programs::imageName(int id) const {
+    const Image* image = find(id);
+    return image ? image->dosPath : std::string();
+}
+
+DosError Programs::load(const char* path, std::unique_ptr<Image>& out) {
+    std::vector<uint8_t> bytes;
+    if (DosError e = drive_.readWhole(path, bytes); e != DosError::None) return e;
+    if (!isProgramImage(bytes)) return DosError::InvalidFormat;
+    auto image = std::make_unique<Image>();
+    image->id = nextId_;
+    if (DosError e = drive_.fullPath(path, image->dosPath); e != DosError::None) return e;
+
+    std::vector<uint8_t> env = environmentFor(image->dosPath);
+    if (memory_.allocate(paragraphsFor(env.size()), Memory::SYSTEM_OWNER, image->environment, nullptr) !=
+        DosError::None)
+        return DosError::NotEnoughMemory;
+    if (memory_.allocate(BLOCK_PARAGRAPHS, Memory::SYSTEM_OWNER, image->psp, nullptr) != DosError::None) {
+        memory_.free(image->environment);
+        return DosError::NotEnoughMemory;
+    }
+    memory_.setOwner(image->psp, image->psp);
+    memory_.setOwner(image->environment, image->psp);
+    std::memcpy(memory_.at(dos::FarPtr{0, image->environment}, uint32_t(env.size())), env.data(), env.size());
+    writePrefix(*image);
+
+    image->memfd = memfd_create(image->dosPath.c_str(), MFD_CLOEXEC);
+    if (image->memfd < 0 || ::write(image->memfd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+        discard(*image);
+        return DosError::NotEnoughMemory;
+    }
+    out = std::move(image);
+    ++nextId_;
+    return DosError::None;
+}
+
+void Programs::writePrefix(const Image& image) {
+    uint8_t* psp = memory_.at(dos::FarPtr{0, image.psp}, PSP_BYTES);
+    std::memset(psp, 0, PSP_BYTES);
+    psp[0] = 0xCD; // INT 20h
+    psp[1] = 0x20;
+    uint16_t top = uint16_t(image.psp + BLOCK_PARAGRAPHS);
+    std::memcpy(psp + PSP_TOP_OF_MEMORY, &top, 2);
+    uint16_t parent = currentPsp();
+    std::memcpy(psp + PSP_PARENT, &parent, 2);
+    std::memcpy(psp + dos::PSP_ENVIRONMENT, &image.environment, 2);
+    psp[dos::PSP_COMMAND_TAIL] = 0;      // an empty command line
+    psp[dos::PSP_COMMAND_TAIL + 1] = 0x0D;
+}
+
+// Gives back what a load took when the program never ran.
+void Programs::discard(Image& image) {
+    if (image.memfd >= 0) ::close(image.memfd);
+    image.memfd = -1;
+    memory_.freeOwnedBy(image.psp);
+}
+
+DosError Programs::exec(const char* path, dos::ExecResult& result) {
+    std::unique_ptr<Image> loaded;
+    if (DosError e = load(path, loaded); e != DosError::None) return e;
+    Image& image = *loaded;
+    images_.push_back(std::move(loaded));
+
+    ProgramEnd end{dos::ExitKind::Normal, 0, 0};
+    bool ran = false;
+    {
+        struct Running {
+            Programs& p;
+            ~Running() {
+                p.vectors_.leave();
+                p.processes_.pop_back();
+            }
+        } running{*this};
+        processes_.push_back(image.psp);
+        vectors_.enter(image.id); // the image's static constructors already run as this program
+        std::string file = "/proc/self/fd/" + std::to_string(image.memfd);
+        image.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto entry = image.handle ? reinterpret_cast<int (*)()>(dlsym(image.handle, ENTRY_NAME)) : nullptr;
+        if (entry == nullptr) {
+            std::fprintf(stderr, "morvel: %s is not a program of this machine: %s\n", image.dosPath.c_str(),
+                         dlerror());
+        } else {
+            ran = true;
+            Dl_info info{};
+            if (dladdr(reinterpret_cast<void*>(entry), &info)) image.base = info.dli_fbase;
+            try {
+                end.status = uint8_t(entry());
+            } catch (const ProgramEnd& e) {
+                end = e;
+            }
+        }
+    }
+    if (ran && end.kind == dos::ExitKind::Resident) {
+        stayResident(image, end.keepParagraphs);
+    } else {
+        memory_.freeOwnedBy(image.psp);
+        removeImage(image);
+        if (!ran) return DosError::InvalidFormat;
+    }
+    result.status = end.status;
+    result.kind = end.kind;
+    collect();
+    return DosError::None;
+}
+
+void Programs::stayResident(Image& image, uint16_t paragraphs) {
+    image.resident = true;
+    if (image.pendingUnload) return; // it already gave its block back
+    // Never keep less than the heap in use: the program's data lives there.
+    uint16_t least = paragraphsFor(image.heapNext);
+    uint16_t keep = std::clamp(paragraphs, least, memory_.sizeOf(image.psp));
+    memory_.resize(image.psp, keep, nullptr);
+    image.heapEnd = std::min<uint32_t>(image.heapEnd, uint32_t(keep) * 16u);
+}
+
+void Programs::exit(uint8_t status) {
+    if (processes_.empty()) std::abort(); // nothing to return to
+    throw ProgramEnd{dos::ExitKind::Normal, status, 0};
+}
+
+void Programs::keepResident(uint8_t status, uint16_t paragraphs) {
+    if (processes_.empty()) std::abort();
+    throw ProgramEnd{dos::ExitKind::Resident, status, paragraphs};
+}
+
+void Programs::blockFreed(uint16_t segment) {
+    for (auto& image : images_)
+        if (image->psp == segment) image->pendingUnload = true;
+}
+
+// Unloads every program that gave its block back once none of its code is running.
+void Programs::collect() {
+    const std::vector<int>& active = vectors_.active();
+    for (size_t i = 0; i < images_.size();) {
+        Image& image = *images_[i];
+        bool running = std::find(active.begin(), active.end(), image.id) != active.end();
+        if (image.resident && image.pendingUnload && !running) {
+            removeImage(image);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Programs::removeImage(Image& image) {
+    unload(image);
+    images_.erase(std::find_if(images_.begin(), images_.end(), [&](auto& p) { return p.get() == &image; }));
+}
+
+void Programs::unload(Image& image) {
+    vectors_.killImage(image.id);
+    if (image.handle) dlclose(image.handle);
+    image.handle = nullptr;
+    if (image.memfd >= 0) ::close(image.memfd);
+    image.memfd = -1;
+}
+
+} // namespace host

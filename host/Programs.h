@@ -1,0 +1,74 @@
+#pragma once
+// Program images: loading a private instance of a program's shared object, its prefix and
+// environment in the arena, its heap, exit and terminate-and-stay-resident, and unloading it
+// once its memory block is freed and its code has returned.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/FarPtr.h"
+#include "platform/Process.h"
+
+namespace host {
+
+class Memory;
+class Vectors;
+class Drive;
+
+// Thrown by the machine when a program ends (exit or stay resident) and caught by the exec
+// that started it, from any depth and across program images.
+struct [[gnu::visibility("default")]] ProgramEnd {
+    dos::ExitKind kind;
+    uint8_t status;
+    uint16_t keepParagraphs;
+};
+
+class Programs {
+public:
+    static constexpr uint32_t HEAP_BYTES = 32 * 1024;
+    static constexpr uint32_t STACK_BYTES = 4 * 1024;
+    static constexpr uint16_t PSP_BYTES = 256;
+
+    Programs(Memory& memory, Vectors& vectors, Drive& drive);
+    ~Programs();
+
+    dos::DosError exec(const char* path, dos::ExecResult& result);
+    [[noreturn]] void exit(uint8_t status);
+    [[noreturn]] void keepResident(uint8_t status, uint16_t paragraphs);
+
+    uint16_t currentPsp() const;
+    dos::FarPtr stackPointer() const;
+    dos::FarPtr farMalloc(uint16_t bytes);
+    uint32_t heapFree() const;
+
+    // The image a handler's code belongs to.
+    int imageOf(const void* code) const;
+
+    size_t loadedImages() const { return images_.size(); }
+    size_t residentImages() const;
+    std::string imageName(int image) const; // its DOS path
+
+private:
+    struct Image;
+    Image* find(int id) const;
+    Image* running() const;
+    void blockFreed(uint16_t segment);
+    void collect();
+    void unload(Image& image);
+    void removeImage(Image& image);
+    void discard(Image& image);
+    void writePrefix(const Image& image);
+    void stayResident(Image& image, uint16_t paragraphs);
+    dos::FarPtr hostHeap(uint16_t bytes);
+    dos::DosError load(const char* path, std::unique_ptr<Image>& image);
+
+    Memory& memory_;
+    Vectors& vectors_;
+    Drive& drive_;
+    std::vector<std::unique_ptr<Image>> images_;
+    std::vector<uint16_t> processes_; // the PSPs of programs being run, innermost last
+    uint16_t shellPsp_ = 0;
+    int nextId_ = 1;
+};
+
+} // namespace host

@@ -1,0 +1,27 @@
+#pragma once
+// The call trace: one line for every call that crosses programs and one for its return,
+// indented two blanks per level of nesting.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+class Tracer {
+public:
+    explicit Tracer(const std::string& file); // empty: no trace
+    ~Tracer();
+
+    bool enabled() const { return out_ != nullptr; }
+    void call(uint8_t vector, const uint8_t* mailbox);
+    void ret(uint8_t vector, const uint8_t* mailbox);
+
+    // One traced line, for tests: "> 0x91 code=15 target=0x91 in=... |..."
+    static std::string format(char direction, uint8_t vector, const uint8_t* mailbox);
+
+private:
+    std::FILE* out_ = nullptr;
+    int depth_ = 0;
+};
+
+} // namespace host

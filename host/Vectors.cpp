@@ -1,0 +1,68 @@
+#include "host/Vectors.h"
+
+#include <cstring>
+
+#include "host/Memory.h"
+
+namespace host {
+
+Vectors::Vectors(Memory& memory) : memory_(memory) {}
+
+dos::FarPtr Vectors::get(uint8_t vector) const {
+    dos::FarPtr address;
+    std::memcpy(&address, memory_.atLinear(uint32_t(vector) * 4u, 4), 4);
+    return address;
+}
+
+void Vectors::set(uint8_t vector, dos::FarPtr address) {
+    std::memcpy(memory_.atLinear(uint32_t(vector) * 4u, 4), &address, 4);
+}
+
+dos::FarPtr Vectors::codeAddress(dos::InterruptHandler handler, int image) {
+    for (size_t i = 0; i < code_.size(); ++i)
+        if (code_[i].handler == handler && code_[i].image == image && code_[i].live)
+            return dos::FarPtr{uint16_t(i + 1), CODE_SEGMENT};
+    if (handler == nullptr || code_.size() >= 0xFFFF) return {};
+    code_.push_back(Code{handler, image, true});
+    return dos::FarPtr{uint16_t(code_.size()), CODE_SEGMENT};
+}
+
+void Vectors::killImage(int image) {
+    for (Code& c : code_)
+        if (c.image == image) c.live = false;
+}
+
+bool Vectors::isLive(dos::FarPtr address) const {
+    if (address.segment != CODE_SEGMENT || address.offset == 0 || address.offset > code_.size()) return false;
+    return code_[address.offset - 1].live;
+}
+
+int Vectors::runningImage() const {
+    for (auto it = active_.rbegin(); it != active_.rend(); ++it)
+        if (*it != MACHINE_IMAGE) return *it;
+    return MACHINE_IMAGE;
+}
+
+void Vectors::call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt) {
+    if (!isLive(address)) return; // an IRET
+    const Code code = code_[address.offset - 1];
+    struct Frame {
+        Vectors& v;
+        bool savedIf;
+        bool asInterrupt;
+        ~Frame() {
+            v.active_.pop_back();
+            if (asInterrupt) v.interruptsEnabled_ = savedIf;
+        }
+    };
+    {
+        Frame frame{*this, interruptsEnabled_, asInterrupt};
+        active_.push_back(code.image);
+        if (asInterrupt) interruptsEnabled_ = false;
+        code.handler(regs);
+    }
+    // Only now has the handler's code returned: a program that freed itself may go.
+    if (afterReturn) afterReturn();
+}
+
+} // namespace host

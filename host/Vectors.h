@@ -1,0 +1,55 @@
+#pragma once
+// The interrupt vector table at 0000:0000 and the code addresses behind it. A handler's far
+// address names an entry of the code table; entries of an unloaded program are dead, and
+// calling a dead or null address returns at once, as an IRET would.
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include "platform/Interrupts.h"
+
+namespace host {
+
+class Memory;
+
+class Vectors {
+public:
+    static constexpr uint16_t CODE_SEGMENT = 0xF000; // code addresses live in the ROM area
+    static constexpr int MACHINE_IMAGE = 0;          // the machine's own handlers
+
+    explicit Vectors(Memory& memory);
+
+    dos::FarPtr get(uint8_t vector) const;
+    void set(uint8_t vector, dos::FarPtr address);
+
+    // The far address of a handler of an image (the same address for the same handler).
+    dos::FarPtr codeAddress(dos::InterruptHandler handler, int image);
+    void killImage(int image); // its addresses return at once from now on
+    bool isLive(dos::FarPtr address) const;
+
+    // Calls the handler behind an address; `asInterrupt` clears the interrupt flag meanwhile.
+    void call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt);
+    void raise(uint8_t vector, dos::Registers& regs) { call(get(vector), regs, true); }
+
+    bool interruptsEnabled() const { return interruptsEnabled_; }
+
+    // The images whose code is running, innermost last (the loader pushes a child too).
+    void enter(int image) { active_.push_back(image); }
+    void leave() { active_.pop_back(); }
+    const std::vector<int>& active() const { return active_; }
+    int runningImage() const; // innermost program image, or MACHINE_IMAGE
+    // Runs after every handler returns (the loader unloads programs that freed themselves).
+    std::function<void()> afterReturn;
+
+private:
+    struct Code {
+        dos::InterruptHandler handler;
+        int image;
+        bool live;
+    };
+    Memory& memory_;
+    std::vector<Code> code_; // offset n names code_[n - 1]
+    std::vector<int> active_;
+    bool interruptsEnabled_ = true;
+};
+
+} // namespace host

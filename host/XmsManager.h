@@ -1,0 +1,146 @@
+#pragma once
+// The XMS manager: installation check and entry through the multiplex interrupt 2Fh
+// (4300h, 4310h), and functions 00h and 08h to 0Fh of the eXtended Memory Specification 3.0.
+// Blocks live in one storage area above the HMA, handed out first-fit in kilobytes.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+#include "platform/FarPtr.h"
+#include "platform/Interrupts.h"
+
+namespace host {
+
+class Memory;
+class Vectors;
+
+// XMS 3.0 error codes, returned in BL with AX = 0.
+enum class XmsError : uint8_t {
+    None = 0x00,
+    NotImplemented = 0x80,
+    GeneralError = 0x8E,
+    OutOfMemory = 0xA0,
+    OutOfHandles = 0xA1,
+    InvalidHandle = 0xA2,
+    InvalidSourceHandle = 0xA3,
+    InvalidSourceOffset = 0xA4,
+    InvalidDestHandle = 0xA5,
+    InvalidDestOffset = 0xA6,
+    InvalidLength = 0xA7,
+    NotLocked = 0xAA,
+    Locked = 0xAB,
+    LockOverflow = 0xAC,
+};
+
+enum class XmsFunction : uint8_t {
+    GetVersion = 0x00,
+    QueryFree = 0x08,
+    Allocate = 0x09,
+    Free = 0x0A,
+    Move = 0x0B,
+    Lock = 0x0C,
+    Unlock = 0x0D,
+    HandleInfo = 0x0E,
+    Resize = 0x0F,
+};
+
+// The record DS:SI points at for function 0Bh, as XMS 3.0 lays it out.
+struct [[gnu::packed]] XmsMove {
+    uint32_t length;
+    uint16_t sourceHandle;
+    uint32_t sourceOffset; // a seg:off far pointer when the handle is 0
+    uint16_t destHandle;
+    uint32_t destOffset;
+};
+static_assert(sizeof(XmsMove) == 16);
+
+class XmsManager {
+public:
+    static constexpr uint16_t VERSION = 0x0300;        // XMS version, BCD
+    static constexpr uint16_t REVISION = 0x0110;       // this driver's revision, BCD
+    static constexpr uint32_t STORAGE_BASE = 0x110000; // linear address of the storage, above the HMA
+    static constexpr uint32_t MAX_KB = 0xFFFF;         // sizes travel in 16-bit registers
+    static constexpr unsigned MAX_HANDLES = 128;
+    static constexpr uint16_t LAST_HANDLE = 0xFFFE;    // numbers 1..LAST_HANDLE
+    static constexpr unsigned MAX_LOCKS = 255;
+    static constexpr uint32_t KB = 1024;
+
+    XmsManager(uint32_t kilobytes, Memory& memory);
+
+    // Hooks the multiplex interrupt (keeping the previous handler for other functions).
+    void install(Vectors& vectors);
+    dos::FarPtr entry() const { return entry_; }
+
+    // The XMS entry point: AH is the function, results in AX, BX, DX as the standard says.
+    void call(dos::Registers& regs);
+    void multiplex(dos::Registers& regs);
+
+    // For tests and the machine's own checks.
+    uint32_t totalKb() const { return totalKb_; }
+    uint32_t freeKb() const;
+    uint32_t largestFreeKb() const;
+    unsigned liveHandles() const;
+    // Null for a handle that names no block; a 0-KB block gives a pointer to no bytes.
+    const uint8_t* blockBytes(uint16_t handle) const;
+    uint64_t moveCount() const { return moves_; }     // successful calls of function 0Bh
+    void setRevision(uint16_t revision) { revision_ = revision; }
+
+private:
+    struct Block {
+        uint32_t startKb = 0; // in the storage; meaningless while sizeKb is 0
+        uint32_t sizeKb = 0;
+        unsigned locks = 0;
+    };
+    // What a function hands back besides AX; written to the registers in one place.
+    struct Reply {
+        uint16_t ax = 1;
+        std::optional<uint16_t> bx, dx;
+        std::optional<uint8_t> bl;
+    };
+    // One side of a move: where its bytes are once checked.
+    struct Side {
+        uint16_t handle;
+        uint32_t offset;
+        XmsError badHandle, badOffset;
+    };
+
+    static XmsError getVersion(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError queryFree(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError allocate(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError freeBlock(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError move(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError lock(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError unlock(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError handleInfo(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static XmsError resize(XmsManager& xms, const dos::Registers& in, Reply& out);
+    static void write(XmsError error, const Reply& reply, dos::Registers& regs);
+
+    static void multiplexHandler(dos::Registers& regs);
+    static void entryHandler(dos::Registers& regs);
+
+    Block* find(uint16_t handle);
+    const Block* find(uint16_t handle) const;
+    std::optional<uint16_t> takeHandle();
+    void releaseHandle(uint16_t handle);
+    // First fit among the blocks other than `ignore`.
+    std::optional<uint32_t> firstFit(uint32_t sizeKb, const Block* ignore = nullptr) const;
+    uint32_t gapAfter(const Block& block) const;
+    std::vector<const Block*> placedBlocks(const Block* ignore) const; // by start
+    uint8_t* storageAt(uint32_t startKb);
+    XmsError resolve(const Side& side, uint32_t length, uint8_t*& bytes);
+
+    uint32_t totalKb_;
+    Memory& memory_;
+    Vectors* vectors_ = nullptr;
+    dos::FarPtr entry_{};
+    dos::FarPtr previousMultiplex_{};
+    std::vector<uint8_t> storage_; // sized on the first block that needs bytes
+    std::map<uint16_t, Block> blocks_;
+    uint32_t nextFresh_ = 1;           // the next number never handed out
+    std::deque<uint16_t> freed_;       // freed numbers, oldest first
+    uint16_t revision_ = REVISION;
+    uint64_t moves_ = 0;
+};
+
+} // namespace host

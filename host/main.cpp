@@ -1,0 +1,72 @@
+// morvel: boots the DOS machine on the drive and runs the shell's kernel, or one program.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "host/Drive.h"
+#include "host/Machine.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+namespace {
+
+std::string defaultDrive() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("drive") : (self.parent_path() / "drive").string();
+}
+
+// Splits "C:\MORVEL\MORVEL.EXE" into its directory and file name.
+void splitPath(const std::string& path, std::string& directory, std::string& file) {
+    size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) {
+        directory.clear();
+        file = path;
+        return;
+    }
+    directory = path.substr(0, slash);
+    if (directory.empty() || directory.back() == ':') directory += '\\';
+    file = path.substr(slash + 1);
+}
+
+int run(const host::CommandLine& cl) {
+    host::Machine machine(cl.machine);
+    std::string directory, file;
+    splitPath(cl.program, directory, file);
+    if (!directory.empty()) {
+        if (dos::DosError e = dos::changeDirectory(directory.c_str()); e != dos::DosError::None) {
+            std::fprintf(stderr, "morvel: %s: %s\n", directory.c_str(), dos::errorText(e));
+            return 2;
+        }
+    }
+    dos::ExecResult result;
+    if (dos::DosError e = dos::exec(file.c_str(), result); e != dos::DosError::None) {
+        std::fprintf(stderr, "morvel: %s: %s\n", cl.program.c_str(), dos::errorText(e));
+        return 2;
+    }
+    return result.status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::CommandLine cl = host::parseCommandLine(args, defaultDrive());
+    if (cl.help) {
+        std::fputs(host::USAGE, stdout);
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "morvel: %s\n%s", cl.error.c_str(), host::USAGE);
+        return 2;
+    }
+    if (!std::filesystem::is_directory(cl.machine.driveRoot)) {
+        std::fprintf(stderr, "morvel: no drive at %s\n", cl.machine.driveRoot.c_str());
+        return 2;
+    }
+    return run(cl);
+}

@@ -1,0 +1,263 @@
+#include "lib/XmsLibrary.h"
+
+#include "platform/Interrupts.h"
+#include "platform/Memory.h"
+
+using dos::FarPtr;
+using dos::Registers;
+
+namespace {
+
+constexpr uint8_t MULTIPLEX_VECTOR = 0x2F;
+constexpr uint16_t INSTALLATION_CHECK = 0x4300;
+constexpr uint16_t GET_ENTRY = 0x4310;
+constexpr uint8_t INSTALLED = 0x80;
+constexpr uint16_t SUCCESS = 1;
+constexpr uint8_t NOT_IMPLEMENTED = 0x80; // XMS 3.0 error code, also "no driver answered"
+constexpr uint16_t PAIR = 2;              // XMS 3.0: "Length must be even"
+
+enum Function : uint8_t {
+    GET_VERSION = 0x00,
+    QUERY_FREE = 0x08,
+    ALLOCATE = 0x09,
+    FREE = 0x0A,
+    MOVE = 0x0B,
+    LOCK = 0x0C,
+    UNLOCK = 0x0D,
+    HANDLE_INFO = 0x0E,
+    RESIZE = 0x0F,
+};
+
+XmsLibrary xms{};
+
+[[gnu::used]] const char identification[] = "Morvel XMS Libraby V1.1";
+
+// A null entry would return at once with the registers unchanged, which reads as success.
+bool callDriver(Function function, Registers& regs) {
+    if (xms.entry.isNull()) return false;
+    regs.setAh(function);
+    dos::callFar(xms.entry, regs);
+    return true;
+}
+
+bool succeeds(Function function, Registers& regs) {
+    return callDriver(function, regs) && regs.ax == SUCCESS;
+}
+
+bool withHandle(Function function, uint16_t handle, Registers& regs) {
+    regs.dx = handle;
+    return succeeds(function, regs);
+}
+
+FarPtr heapCell(FarPtr& cell, uint16_t bytes) {
+    if (cell.isNull()) cell = dos::farMalloc(bytes);
+    return cell;
+}
+
+void ensureVersion() {
+    if (xms.revision == 0) xmsGetVersion();
+}
+
+char digit(unsigned nibble) {
+    return char('0' + (nibble & 0xF));
+}
+
+unsigned nibble(uint16_t word, unsigned index) {
+    return (word >> (4 * index)) & 0xF;
+}
+
+// Query free memory; the driver clears BL on success, so a silent entry is no success.
+bool queryFree(Registers& regs) {
+    regs.setBl(NOT_IMPLEMENTED);
+    return callDriver(QUERY_FREE, regs) && regs.bl() == 0;
+}
+
+// The address of the byte below `offset`, in a block or (handle 0) as a far pointer.
+bool byteBefore(uint16_t handle, uint32_t offset, uint32_t& before) {
+    if (handle != 0) {
+        before = offset - 1;
+        return offset > 0;
+    }
+    FarPtr address = FarPtr::fromRaw(offset);
+    if (address.offset > 0) {
+        before = FarPtr{uint16_t(address.offset - 1), address.segment}.raw();
+        return true;
+    }
+    uint32_t linear = address.linear();
+    if (linear == 0) return false;
+    --linear;
+    before = FarPtr{uint16_t(linear % dos::PARAGRAPH), uint16_t(linear / dos::PARAGRAPH)}.raw();
+    return true;
+}
+
+// Loads the even-length pair that holds a byte into the byte cell: the pair starting at the
+// byte, or, where that runs past the end (the last byte of a block), the pair ending at it.
+struct Pair {
+    uint32_t offset;
+    unsigned index;
+    uint8_t* bytes;
+};
+
+bool loadPair(uint16_t handle, uint32_t offset, Pair& pair) {
+    FarPtr cell = heapCell(xms.byteCell, PAIR);
+    if (cell.isNull()) return false;
+    pair = Pair{offset, 0, nullptr};
+    if (!xmsLoad(cell, handle, offset, PAIR)) {
+        if (!byteBefore(handle, offset, pair.offset) || !xmsLoad(cell, handle, pair.offset, PAIR)) return false;
+        pair.index = 1;
+    }
+    pair.bytes = dos::hostPointer(cell, PAIR);
+    return pair.bytes != nullptr;
+}
+
+} // namespace
+
+bool xmsPresent() {
+    Registers regs;
+    regs.ax = INSTALLATION_CHECK;
+    dos::interrupt(MULTIPLEX_VECTOR, regs);
+    return regs.al() == INSTALLED;
+}
+
+FarPtr xmsGetEntry() {
+    Registers regs;
+    regs.ax = GET_ENTRY;
+    dos::interrupt(MULTIPLEX_VECTOR, regs);
+    xms.entry = FarPtr{regs.bx, regs.es};
+    return xms.entry;
+}
+
+uint16_t xmsGetVersion() {
+    Registers regs;
+    if (!callDriver(GET_VERSION, regs)) return 0;
+    xms.revision = regs.bx;
+    xms.hma = regs.dx;
+    return xms.revision;
+}
+
+unsigned xmsVersionMajor() {
+    ensureVersion();
+    return nibble(xms.revision, 3) * 10 + nibble(xms.revision, 2);
+}
+
+unsigned xmsVersionMinor() {
+    ensureVersion();
+    return nibble(xms.revision, 1) * 10 + nibble(xms.revision, 0);
+}
+
+const char* xmsVersionText() {
+    ensureVersion();
+    char* out = xms.versionText;
+    if (digit(nibble(xms.revision, 3)) != '0') *out++ = digit(nibble(xms.revision, 3));
+    *out++ = digit(nibble(xms.revision, 2));
+    *out++ = '.';
+    *out++ = digit(nibble(xms.revision, 1));
+    *out++ = digit(nibble(xms.revision, 0));
+    *out = '\0';
+    return xms.versionText;
+}
+
+FarPtr xmsInit() {
+    if (!xmsPresent() || xmsGetEntry().isNull() || xmsGetVersion() == 0) return FarPtr{};
+    return xms.entry;
+}
+
+uint16_t xmsFreeTotalKb() {
+    Registers regs;
+    return queryFree(regs) ? regs.dx : 0;
+}
+
+uint16_t xmsLargestFreeKb() {
+    Registers regs;
+    return queryFree(regs) ? regs.ax : 0;
+}
+
+uint16_t xmsAlloc(uint16_t kb) {
+    Registers regs;
+    return withHandle(ALLOCATE, kb, regs) ? regs.dx : 0;
+}
+
+uint8_t xmsFree(uint16_t handle) {
+    Registers regs;
+    regs.bx = NOT_IMPLEMENTED;
+    if (withHandle(FREE, handle, regs)) return 0;
+    return regs.bl() != 0 ? regs.bl() : NOT_IMPLEMENTED;
+}
+
+int xmsMove(uint32_t length, uint16_t srcHandle, uint32_t srcOffset, uint16_t dstHandle, uint32_t dstOffset) {
+    xms.move = XmsMoveRecord{length, srcHandle, srcOffset, dstHandle, dstOffset};
+    if (xms.entry.isNull()) return 0;
+    FarPtr cell = heapCell(xms.moveCell, sizeof(XmsMoveRecord));
+    auto* record = dos::farObject<XmsMoveRecord>(cell);
+    if (cell.isNull() || record == nullptr) return 0;
+    *record = xms.move;
+    Registers regs;
+    regs.ds = cell.segment;
+    regs.si = cell.offset;
+    return succeeds(MOVE, regs) ? 1 : 0;
+}
+
+uint32_t xmsLock(uint16_t handle) {
+    Registers regs;
+    if (!withHandle(LOCK, handle, regs)) return 0;
+    return uint32_t(regs.dx) << 16 | regs.bx;
+}
+
+int xmsUnlock(uint16_t handle) {
+    Registers regs;
+    return withHandle(UNLOCK, handle, regs) ? 1 : 0;
+}
+
+int xmsLockCount(uint16_t handle) {
+    Registers regs;
+    return withHandle(HANDLE_INFO, handle, regs) ? regs.bh() : -1;
+}
+
+int xmsFreeHandles(uint16_t handle) {
+    Registers regs;
+    return withHandle(HANDLE_INFO, handle, regs) ? regs.bl() : -1;
+}
+
+uint16_t xmsBlockSizeKb(uint16_t handle) {
+    Registers regs;
+    return withHandle(HANDLE_INFO, handle, regs) ? regs.dx : 0;
+}
+
+int xmsResize(uint16_t handle, uint16_t kb) {
+    Registers regs;
+    regs.bx = kb;
+    return withHandle(RESIZE, handle, regs) ? 1 : 0;
+}
+
+int xmsCopy(uint16_t dstHandle, uint32_t dstOffset, uint16_t srcHandle, uint32_t srcOffset, uint32_t length) {
+    return xmsMove(length, srcHandle, srcOffset, dstHandle, dstOffset);
+}
+
+int xmsStore(uint16_t handle, uint32_t offsetInBlock, FarPtr conventionalSource, uint32_t length) {
+    return xmsMove(length, 0, conventionalSource.raw(), handle, offsetInBlock);
+}
+
+int xmsLoad(FarPtr conventionalDest, uint16_t handle, uint32_t offsetInBlock, uint32_t length) {
+    return xmsMove(length, handle, offsetInBlock, 0, conventionalDest.raw());
+}
+
+int xmsCopyConventional(FarPtr dst, FarPtr src, uint32_t length) {
+    return xmsMove(length, 0, src.raw(), 0, dst.raw());
+}
+
+int xmsPutByte(uint16_t handle, uint32_t offset, uint8_t value) {
+    Pair pair;
+    if (!loadPair(handle, offset, pair)) return 0;
+    if (pair.bytes[pair.index] == value) return 1;
+    pair.bytes[pair.index] = value;
+    return xmsStore(handle, pair.offset, xms.byteCell, PAIR);
+}
+
+uint8_t xmsGetByte(uint16_t handle, uint32_t offset) {
+    Pair pair;
+    return loadPair(handle, offset, pair) ? pair.bytes[pair.index] : 0;
+}
+
+void xmsReset() {
+    xms = XmsLibrary{};
+}

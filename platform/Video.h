@@ -1,0 +1,34 @@
+#pragma once
+// The video adapter: text mode and the graphics modes, a linear frame buffer of palette
+// indices, and the 256-entry DAC with 6-bit components.
+#include <cstdint>
+
+#pragma GCC visibility push(default)
+namespace dos {
+
+enum class VideoMode : uint16_t {
+    Text80x25 = 0x0003,
+    Vga640x480x16 = 0x0012,
+    Svga640x480x256 = 0x0101,
+    Svga800x600x256 = 0x0103,
+    Svga1024x768x256 = 0x0105,
+};
+
+struct DacEntry {
+    uint8_t red = 0, green = 0, blue = 0; // 0..63
+};
+
+// Switches mode; the frame buffer is cleared to index 0. False for a mode the adapter lacks.
+bool setVideoMode(VideoMode mode);
+VideoMode videoMode();
+int screenWidth();  // pixels; 80 in text mode (columns)
+int screenHeight(); // pixels; 25 in text mode (rows)
+// One byte per pixel, row after row, screenWidth() * screenHeight() bytes; null in text mode.
+// In the 16-colour mode only the low four bits of each byte count.
+uint8_t* frameBuffer();
+
+void setDacEntry(uint8_t index, DacEntry entry); // components above 63 keep their low six bits
+DacEntry dacEntry(uint8_t index);
+
+} // namespace dos
+#pragma GCC visibility pop

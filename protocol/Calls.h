@@ -1,0 +1,32 @@
+#pragma once
+// The interrupt vectors of the system, the events, and the call primitives: each sets `code`
+// and `target`, raises one interrupt and resets the cursor so that results pop from byte 2.
+#include <cstdint>
+
+namespace morvel {
+
+constexpr uint8_t VEC_KERNEL = 0x91;
+constexpr uint8_t VEC_FIRST_PROGRAM = 0x92;
+constexpr uint8_t VEC_GRAPHICS = 0xA0;
+
+constexpr uint8_t EV_LOADED = 1;
+constexpr uint8_t EV_SLICE = 2;
+constexpr uint8_t EV_UNLOAD = 3;
+constexpr uint8_t EV_REDRAW = 4;
+constexpr uint8_t EV_HIDE = 5;
+constexpr uint8_t EV_INFO = 9;
+constexpr uint8_t EV_DESKTOP_MESSAGE = 10;
+constexpr uint8_t EV_PROGRAM_STARTED = 11;
+constexpr uint8_t EV_PROGRAM_ENDED = 12;
+constexpr uint8_t EV_DRIVER_UNLOAD = 255;
+
+void kernelCall(uint8_t function);          // INT 0x91
+void graphicsCall(uint8_t operation);       // INT 0xA0
+void graphicsCallViaKernel(uint8_t operation); // INT 0x91, forwarded to 0xA0
+void desktopCall(uint8_t event);            // INT 0x91, forwarded to 0x92
+
+// The kernel's way into a program or driver: a simulated interrupt on its vector, with the
+// mailbox as it stands (no cursor reset).
+void simulateInterrupt(uint8_t vector);
+
+} // namespace morvel

@@ -1,0 +1,36 @@
+#include "protocol/Handover.h"
+
+#include "platform/Files.h"
+
+namespace morvel {
+
+using dos::DosError;
+
+DosError writeHandover(dos::FarPtr sharedRecord) {
+    dos::FileHandle file = 0;
+    if (DosError e = dos::openOrCreateFile(HANDOVER_FILE, dos::OpenMode::ReadWrite, file); e != DosError::None)
+        return e;
+    uint8_t bytes[4] = {uint8_t(sharedRecord.offset), uint8_t(sharedRecord.offset >> 8),
+                        uint8_t(sharedRecord.segment), uint8_t(sharedRecord.segment >> 8)};
+    uint16_t written = 0;
+    DosError e = dos::writeFile(file, bytes, sizeof bytes, written);
+    dos::closeFile(file);
+    if (e == DosError::None && written != sizeof bytes) e = DosError::AccessDenied;
+    return e;
+}
+
+DosError readHandover(dos::FarPtr& sharedRecord) {
+    dos::FileHandle file = 0;
+    if (DosError e = dos::openFile(HANDOVER_FILE, dos::OpenMode::Read, file); e != DosError::None) return e;
+    uint8_t bytes[4] = {};
+    uint16_t read = 0;
+    DosError e = dos::readFile(file, bytes, sizeof bytes, read);
+    dos::closeFile(file);
+    dos::deleteFile(HANDOVER_FILE);
+    if (e != DosError::None) return e;
+    if (read != sizeof bytes) return DosError::InvalidData;
+    sharedRecord = dos::FarPtr{uint16_t(bytes[0] | bytes[1] << 8), uint16_t(bytes[2] | bytes[3] << 8)};
+    return DosError::None;
+}
+
+} // namespace morvel

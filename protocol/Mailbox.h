@@ -1,0 +1,56 @@
+#pragma once
+// The mailbox: the one 1024-byte block through which every call between the programs passes,
+// and the helpers that encode values and texts in its parameter area.
+#include <cstddef>
+#include <cstdint>
+
+namespace morvel {
+
+struct [[gnu::packed]] Mailbox {
+    uint8_t unused0;
+    uint8_t cursor;          // next parameter byte; 2 = empty
+    uint8_t parameters[254]; // bytes 2..255
+    uint8_t unused1[744];
+    uint8_t code;   // function, operation or event number
+    uint8_t target; // the vector a call through the kernel is meant for
+    uint8_t unused2[21];
+    uint8_t endFlag; // 1 = the program given its slice asks to be ended
+};
+static_assert(sizeof(Mailbox) == 1024);
+static_assert(offsetof(Mailbox, cursor) == 1);
+static_assert(offsetof(Mailbox, parameters) == 2);
+static_assert(offsetof(Mailbox, code) == 1000);
+static_assert(offsetof(Mailbox, target) == 1001);
+static_assert(offsetof(Mailbox, endFlag) == 1023);
+
+constexpr uint8_t CURSOR_START = 2;
+constexpr size_t AREA_END = 256;     // first byte after the parameter area
+constexpr size_t TEXT_CAPACITY = 257; // characters a popped text holds
+
+// How a text moves the cursor. Library 3.11 (and the kernel) step past the zero byte;
+// library 3.09 stops on it.
+enum class TextRule : uint8_t { PastZero, OnZero };
+
+// The mailbox and text rule of this program.
+void useMailbox(Mailbox* mailbox);
+Mailbox* currentMailbox();
+void useTextRule(TextRule rule);
+TextRule textRule();
+
+// A text popped from the mailbox: the caller's own copy.
+struct MailText {
+    char text[TEXT_CAPACITY + 1];
+    operator const char*() const { return text; }
+};
+
+void resetCursor();
+void pushValue(int v);
+uint16_t popValue();
+// A text longer than the room left in the parameter area is cut, so that it and its zero byte
+// end at byte 255 at the latest.
+void pushString(const char* text);
+MailText popString();
+// Copies at most size - 1 characters; returns the length of the copy.
+size_t popString(char* out, size_t size);
+
+} // namespace morvel
