@@ -45,7 +45,8 @@ uint64_t hostMonotonicMicros() {
 uint64_t hostLocalMicros() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto fraction = std::chrono::duration_cast<microseconds>(now - std::chrono::system_clock::from_time_t(seconds));
+    const auto whole = std::chrono::system_clock::from_time_t(seconds);
+    const auto fraction = std::chrono::duration_cast<microseconds>(now - whole);
     std::tm local{};
     localtime_r(&seconds, &local);
     const CalendarMoment moment{local.tm_year + TM_BASE_YEAR,

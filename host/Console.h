@@ -41,7 +41,7 @@ public:
 
     // Keyboard.
     bool keyWaiting();
-    uint8_t readKey(); // waits for a key
+    uint8_t readKey(); // waits for a key; Esc when no key can ever come
     void pushKey(uint8_t byte);   // the BIOS keyboard buffer: one byte
     void pushExtendedKey(uint8_t scanCode); // 0, then the scan code
     // Where keys come from while the buffer is empty (a script, the window); returns false

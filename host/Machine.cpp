@@ -9,6 +9,7 @@
 #include "host/Programs.h"
 #include "host/Tracer.h"
 #include "host/Vectors.h"
+#include "host/VideoAdapter.h"
 #include "host/XmsManager.h"
 
 namespace host {
@@ -26,6 +27,7 @@ Machine::Machine(const MachineOptions& options) : options_(options) {
     console_ = std::make_unique<Console>(*clock_, options_.terminal);
     drive_ = std::make_unique<Drive>(options_.driveRoot, options_.startDirectory);
     tracer_ = std::make_unique<Tracer>(options_.traceFile);
+    video_ = std::make_unique<VideoAdapter>();
     if (options_.xms) {
         xms_ = std::make_unique<XmsManager>(options_.xmsKb, *memory_);
         xms_->install(*vectors_);
@@ -36,6 +38,7 @@ Machine::Machine(const MachineOptions& options) : options_(options) {
 Machine::~Machine() {
     programs_.reset(); // program images first: their code may still reach the machine
     xms_.reset();
+    video_.reset();
     tracer_.reset();
     drive_.reset();
     if (console_) console_->finish();

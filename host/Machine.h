@@ -16,6 +16,7 @@ class Console;
 class Clock;
 class XmsManager;
 class Tracer;
+class VideoAdapter;
 
 struct MachineOptions {
     std::string driveRoot;       // host directory mounted as C:
@@ -47,6 +48,7 @@ public:
     Clock& clock() { return *clock_; }
     XmsManager* xms() { return xms_.get(); } // null without an XMS manager
     Tracer& tracer() { return *tracer_; }
+    VideoAdapter& video() { return *video_; }
 
 private:
     MachineOptions options_;
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<Console> console_;
     std::unique_ptr<Drive> drive_;
     std::unique_ptr<Tracer> tracer_;
+    std::unique_ptr<VideoAdapter> video_;
     std::unique_ptr<XmsManager> xms_;
     std::unique_ptr<Programs> programs_;
 };

@@ -273,13 +273,9 @@ void Terminal::flush(const Console& console) {
         for (int column = 0; column < Console::COLUMNS; ++column) {
             const TextCell& cell = console.cell(column, row);
             if (drawn_ && sameCell(cell, shadow_[row][column])) continue;
-            if (row != hostCursorY_ || column != hostCursorX_) out += cursorTo(column, row);
-            if (cell.attribute != hostAttribute_) out += sgr(cell.attribute);
-            appendUtf8(out, cell.character);
+            moveTo(out, console, column, row);
+            drawCell(out, cell);
             shadow_[row][column] = cell;
-            hostAttribute_ = cell.attribute;
-            hostCursorX_ = column + 1;
-            hostCursorY_ = row;
         }
     }
     drawn_ = true;
@@ -293,16 +289,38 @@ void Terminal::flush(const Console& console) {
     if (!out.empty()) sink_(out);
 }
 
+void Terminal::moveTo(std::string& out, const Console& console, int column, int row) {
+    // Redrawing a few unchanged cells is shorter than a cursor position sequence.
+    constexpr int SHORT_GAP = 4;
+    const int gap = column - hostCursorX_;
+    if (row == hostCursorY_ && gap >= 0 && gap <= SHORT_GAP) {
+        for (int between = hostCursorX_; between < column; ++between)
+            drawCell(out, console.cell(between, row));
+        return;
+    }
+    out += cursorTo(column, row);
+    hostCursorX_ = column;
+    hostCursorY_ = row;
+}
+
+void Terminal::drawCell(std::string& out, const TextCell& cell) {
+    if (cell.attribute != hostAttribute_) out += sgr(cell.attribute);
+    appendUtf8(out, cell.character);
+    hostAttribute_ = cell.attribute;
+    ++hostCursorX_;
+}
+
 void Terminal::finish(const Console& console) {
     if (finished_) return;
     if (style_ == Style::Plain) {
         writePendingRows(console);
     } else {
         flush(console);
-        int lastRow = console.whereY() - 1;
+        // The cursor's row counts as used once something stands left of the cursor.
+        int lastRow = console.whereX() > 1 ? console.whereY() - 1 : -1;
         for (int row = Console::ROWS - 1; row > lastRow; --row)
             if (rowUsed(console, row)) lastRow = row;
-        sink_(cursorTo(0, lastRow) + "\x1b[0m\r\n");
+        sink_(lastRow < 0 ? cursorTo(0, 0) + "\x1b[0m" : cursorTo(0, lastRow) + "\x1b[0m\r\n");
     }
     finished_ = true;
     leaveRawMode();
@@ -328,8 +346,7 @@ bool Terminal::readAvailable(int timeoutMilliseconds) {
 }
 
 void Terminal::pollKeys(Console& console) {
-    while (readAvailable(0)) {
-    }
+    readAvailable(0); // one chunk a poll: what is typed beyond it waits in the tty's queue
     decodePending(console);
 }
 
@@ -469,7 +486,8 @@ Terminal::EscapeDecode decodeLinuxFunctionKey(std::string_view bytes) {
 
 Terminal::EscapeDecode decodeControlSequence(std::string_view bytes) {
     constexpr size_t PARAMETERS_START = 2;
-    if (bytes.size() > PARAMETERS_START && bytes[PARAMETERS_START] == '[') return decodeLinuxFunctionKey(bytes);
+    if (bytes.size() > PARAMETERS_START && bytes[PARAMETERS_START] == '[')
+        return decodeLinuxFunctionKey(bytes);
     size_t index = PARAMETERS_START;
     // ECMA-48: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, a final byte 0x40-0x7E.
     while (index < bytes.size() && bytes[index] >= 0x30 && bytes[index] <= 0x3F) ++index;
@@ -482,13 +500,17 @@ Terminal::EscapeDecode decodeControlSequence(std::string_view bytes) {
     if (final < 0x40 || final > 0x7E) return {Kind::Unknown, ScanCode::F1, index};
     const size_t length = index + 1;
     ScanCode scanCode = ScanCode::F1;
-    if (final != '~') return keyOrUnknown(finalKey(final, scanCode), scanCode, length);
+    if (final != '~') {
+        const bool known = finalKey(final, scanCode);
+        return keyOrUnknown(known, scanCode, length);
+    }
     int number = 0;
     for (char digit : parameters) {
         if (digit < '0' || digit > '9' || number > 99) break; // ";modifier" is ignored
         number = number * 10 + (digit - '0');
     }
-    return keyOrUnknown(tildeKey(number, scanCode), scanCode, length);
+    const bool known = tildeKey(number, scanCode);
+    return keyOrUnknown(known, scanCode, length);
 }
 
 } // namespace
@@ -501,7 +523,8 @@ Terminal::EscapeDecode Terminal::decodeEscape(std::string_view bytes) {
     constexpr size_t SS3_LENGTH = 3;
     if (bytes.size() < SS3_LENGTH) return {Kind::Incomplete};
     ScanCode scanCode = ScanCode::F1;
-    return keyOrUnknown(finalKey(bytes[2], scanCode), scanCode, SS3_LENGTH);
+    const bool known = finalKey(bytes[2], scanCode);
+    return keyOrUnknown(known, scanCode, SS3_LENGTH);
 }
 
 } // namespace host

@@ -74,6 +74,8 @@ private:
     void writeRow(const Console& console, int row);
     void writePendingRows(const Console& console);
     static bool rowUsed(const Console& console, int row);
+    void moveTo(std::string& out, const Console& console, int column, int row);
+    void drawCell(std::string& out, const TextCell& cell);
     bool readAvailable(int timeoutMilliseconds);
     void decodePending(Console& console);
     bool decodeEscapeAt(Console& console);

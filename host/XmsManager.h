@@ -1,6 +1,6 @@
 #pragma once
 // The XMS manager: installation check and entry through the multiplex interrupt 2Fh
-// (4300h, 4310h), and functions 00h and 08h to 0Fh of the eXtended Memory Specification 3.0.
+// (4300h, 4310h), and functions 00h and 08h to 0Fh of XMS 3.0.
 // Blocks live in one storage area above the HMA, handed out first-fit in kilobytes.
 #include <cstdint>
 #include <deque>

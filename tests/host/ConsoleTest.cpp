@@ -224,26 +224,34 @@ TEST_F(ConsoleKeys, KeyWaitingPollsTheSourceOnlyWhenTheBufferIsEmpty) {
 
 // ---- The plain mirror.
 
-class PlainMirror : public ConsoleTest {
+// A console whose mirror writes into `out`, which outlives the console.
+class MirrorTest : public ::testing::Test {
 protected:
-    std::string log;
-    void SetUp() override {
-        console.setTerminal(std::make_unique<Terminal>(Terminal::Style::Plain,
-                                                       [this](std::string_view text) { log += text; }));
+    explicit MirrorTest(Terminal::Style style) {
+        auto capture = [this](std::string_view text) { out += text; };
+        console.setTerminal(std::make_unique<Terminal>(style, capture));
     }
+    std::string out;
+    Clock clock{true};
+    Console console{clock, false};
+};
+
+class PlainMirror : public MirrorTest {
+protected:
+    PlainMirror() : MirrorTest(Terminal::Style::Plain) {}
 };
 
 TEST_F(PlainMirror, RowIsWrittenWhenTheCursorLeavesItByALineEnd) {
     console.standardOutput("boot\nline two");
-    EXPECT_EQ(log, "boot\n");
+    EXPECT_EQ(out, "boot\n");
     console.setTextColor(0x1F);
     console.colorOutput("\r\n\n");
-    EXPECT_EQ(log, "boot\nline two\n\n");
+    EXPECT_EQ(out, "boot\nline two\n\n");
 }
 
 TEST_F(PlainMirror, WrappedRowIsWrittenWhole) {
     console.standardOutput((std::string(85, 'a') + "\n").c_str());
-    EXPECT_EQ(log, std::string(80, 'a') + "\n" + std::string(5, 'a') + "\n");
+    EXPECT_EQ(out, std::string(80, 'a') + "\n" + std::string(5, 'a') + "\n");
 }
 
 TEST_F(PlainMirror, RowIsWrittenOnceUnlessRewrittenAfterClear) {
@@ -251,40 +259,36 @@ TEST_F(PlainMirror, RowIsWrittenOnceUnlessRewrittenAfterClear) {
     console.gotoXY(1, 1);
     console.standardOutput("ONE\n");
     console.clear();
-    EXPECT_EQ(log, "one\n");
+    EXPECT_EQ(out, "one\n");
     console.standardOutput("again\n");
-    EXPECT_EQ(log, "one\nagain\n");
+    EXPECT_EQ(out, "one\nagain\n");
 }
 
 TEST_F(PlainMirror, RowsNotYetWrittenGoOutOnScrollClearAndFinish) {
     console.colorOutput("title");
     console.gotoXY(1, 25);
     console.standardOutput("x\n");
-    EXPECT_EQ(log, "x\ntitle\n");
+    EXPECT_EQ(out, "x\ntitle\n");
     console.gotoXY(1, 10);
     console.colorOutput("status");
     console.clear();
-    EXPECT_EQ(log, "x\ntitle\nstatus\n");
+    EXPECT_EQ(out, "x\ntitle\nstatus\n");
     console.standardOutput("bye");
     console.finish();
     console.finish();
-    EXPECT_EQ(log, "x\ntitle\nstatus\nbye\n");
+    EXPECT_EQ(out, "x\ntitle\nstatus\nbye\n");
 }
 
 TEST_F(PlainMirror, LinesAreUtf8) {
     console.standardOutput("\xC9\xCD\xBB caf\x82\n");
-    EXPECT_EQ(log, "\u2554\u2550\u2557 caf\u00E9\n");
+    EXPECT_EQ(out, "\u2554\u2550\u2557 caf\u00E9\n");
 }
 
 // ---- The ANSI mirror.
 
-class AnsiMirror : public ConsoleTest {
+class AnsiMirror : public MirrorTest {
 protected:
-    std::string out;
-    void SetUp() override {
-        console.setTerminal(std::make_unique<Terminal>(Terminal::Style::Ansi,
-                                                       [this](std::string_view text) { out += text; }));
-    }
+    AnsiMirror() : MirrorTest(Terminal::Style::Ansi) {}
 };
 
 TEST_F(AnsiMirror, SendsOnlyChangedCells) {
@@ -298,6 +302,13 @@ TEST_F(AnsiMirror, SendsOnlyChangedCells) {
     console.standardOutput("C");
     console.flush();
     EXPECT_EQ(out, "\x1b[1;2HC");
+    out.clear();
+    console.gotoXY(1, 1);
+    console.standardOutput("X");
+    console.gotoXY(3, 1);
+    console.standardOutput("Y");
+    console.flush();
+    EXPECT_EQ(out, "\x1b[1;1HXCY"); // the short gap is redrawn, not skipped by a position
 }
 
 TEST_F(AnsiMirror, FlushesAfterAFewHundredWritesNotPerCharacter) {
@@ -316,8 +327,7 @@ TEST_F(AnsiMirror, ControlCharactersInCellsShowAsGlyphs) {
 
 TEST_F(AnsiMirror, FinishLeavesTheCursorBelowTheLastUsedRow) {
     console.gotoXY(1, 5);
-    console.standardOutput("farewell");
-    console.gotoXY(1, 1);
+    console.standardOutput("farewell\n");
     console.finish();
     const std::string tail = "\x1b[5;1H\x1b[0m\r\n";
     ASSERT_GE(out.size(), tail.size());

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/host/MachineFixture.h"
@@ -67,7 +69,8 @@ protected:
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         return lines;
     }
-    std::filesystem::path trace = std::filesystem::temp_directory_path() / "morvel-call-test.trace";
+    std::filesystem::path trace = std::filesystem::temp_directory_path() /
+                                  ("morvel-call-test-" + std::to_string(getpid()) + ".trace");
 };
 
 TEST_F(CallTest, KernelCallPassesValuesBothWaysAndResetsTheCursor) {

@@ -1,0 +1,41 @@
+#pragma once
+// The video adapter: text mode and four graphics modes, a linear frame buffer of palette
+// indices and a 256-entry DAC of 6-bit components.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/Video.h"
+
+namespace host {
+
+class VideoAdapter {
+public:
+    VideoAdapter();
+
+    bool setMode(dos::VideoMode mode);
+    dos::VideoMode mode() const { return mode_; }
+    bool isGraphics() const { return mode_ != dos::VideoMode::Text80x25; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    uint8_t* frameBuffer() { return isGraphics() ? pixels_.data() : nullptr; }
+    const uint8_t* pixels() const { return pixels_.data(); }
+
+    void setDac(uint8_t index, dos::DacEntry entry);
+    dos::DacEntry dac(uint8_t index) const { return dac_[index]; }
+    const dos::DacEntry* dacTable() const { return dac_.data(); }
+
+    // Told after every mode change (the display opens and closes its window from here).
+    std::function<void(const VideoAdapter&)> onModeChange;
+
+private:
+    void loadDefaultPalette();
+
+    dos::VideoMode mode_ = dos::VideoMode::Text80x25;
+    int width_ = 80, height_ = 25;
+    std::vector<uint8_t> pixels_;
+    std::array<dos::DacEntry, 256> dac_{};
+};
+
+} // namespace host
