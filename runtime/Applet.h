@@ -1,0 +1,19 @@
+#pragma once
+// What an applet supplies to the runtime: its name, the lowest kernel version it accepts and
+// its six hooks. Each applet defines `morvel::theApplet`.
+namespace morvel {
+
+struct Applet {
+    const char* programName;
+    const char* requiredVersion; // a decimal number in text form, e.g. "3.11"
+    void (*onCreate)();
+    void (*onSlice)();
+    void (*onRedraw)();
+    void (*onHide)();
+    int (*onCloseQuery)(); // 1 to be ended, 0 to stay
+    void (*onUnload)();
+};
+
+extern const Applet theApplet;
+
+} // namespace morvel

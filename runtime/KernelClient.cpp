@@ -1,0 +1,190 @@
+#include "runtime/KernelClient.h"
+
+#include <cstdio>
+
+#include "lib/XmsLibrary.h"
+#include "platform/Files.h"
+#include "platform/Memory.h"
+#include "protocol/Calls.h"
+#include "protocol/SharedRecord.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Applet.h"
+
+namespace morvel {
+
+namespace {
+
+constexpr uint16_t ICON_BYTES = 256;
+constexpr uint8_t TRANSPARENT_COLOUR = 199;
+constexpr uint16_t ICON_BLOCK_KB = 1;
+constexpr unsigned CURRENT_DIRECTORY_CHARS = 79;
+
+void withValue(uint8_t function, int value) {
+    resetCursor();
+    pushValue(value);
+    kernelCall(function);
+}
+
+uint16_t valueOf(uint8_t function) {
+    kernelCall(function);
+    return popValue();
+}
+
+} // namespace
+
+void kernelShutdown() { kernelCall(KF_SHUTDOWN); }
+void hidePointer() { kernelCall(KF_HIDE_POINTER); }
+void showPointer() { kernelCall(KF_SHOW_POINTER); }
+void setPointerShape(int shape) { withValue(KF_SET_POINTER_SHAPE, shape); }
+void changePointerShape(int shape) { withValue(KF_CHANGE_POINTER_SHAPE, shape & 0xFF); }
+int getPointerShape() { return int16_t(valueOf(KF_GET_POINTER_SHAPE)); }
+int isPointerVisible() { return int16_t(valueOf(KF_POINTER_VISIBLE)); }
+
+void requestInputPoll() {
+    kernelCall(KF_POLL_INPUT);
+    refreshInput();
+}
+
+int isLeftDown() { return int16_t(valueOf(KF_LEFT_DOWN)); }
+int isRightDown() { return int16_t(valueOf(KF_RIGHT_DOWN)); }
+#if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
+uint8_t wasClicked() { return uint8_t(valueOf(KF_CLICKED)); }
+uint8_t wasClickedToo() { return uint8_t(valueOf(KF_CLICKED_TOO)); }
+#endif
+
+void refreshInput() {
+    kernelCall(KF_INPUT_STATE);
+    CachedInput& in = runtime().cachedInput;
+    in.x = int16_t(popValue());
+    in.y = int16_t(popValue());
+    in.pointerVisible = int16_t(popValue());
+    in.leftDown = int16_t(popValue());
+    in.rightDown = int16_t(popValue());
+}
+
+void setPointerBounds(int left, int top, int right, int bottom) {
+    resetCursor();
+    pushValue(left);
+    pushValue(top);
+    pushValue(right);
+    pushValue(bottom);
+    kernelCall(KF_SET_POINTER_BOUNDS);
+}
+
+void resetPointerBounds() { kernelCall(KF_RESET_POINTER_BOUNDS); }
+
+void setPointerPosition(int x, int y) {
+    resetCursor();
+    pushValue(x);
+    pushValue(y);
+    kernelCall(KF_SET_POINTER_POS);
+}
+
+MailText lookupSystemText(const char* key) {
+    resetCursor();
+    pushString(key);
+    kernelCall(KF_LOOKUP_SYSTEM_TEXT);
+    return popString();
+}
+
+void writeLog(const char* line) {
+    resetCursor();
+    pushString(line);
+    kernelCall(KF_WRITE_LOG);
+}
+
+void freeLog() { kernelCall(KF_FREE_LOG); }
+
+void logInfo(uint16_t& block, uint16_t& lines) {
+    kernelCall(KF_LOG_INFO);
+    resetCursor();
+    block = popValue();
+    lines = popValue();
+}
+
+uint16_t getLogBlock(int ignored) {
+    withValue(KF_LOG_INFO, ignored & 0xFF);
+    return popValue();
+}
+
+MailText getHomeDirectory() {
+    kernelCall(KF_HOME_DIRECTORY);
+    return popString();
+}
+
+void startProgramCall(const char* path) {
+    resetCursor();
+    pushString(path);
+    kernelCall(KF_START_PROGRAM);
+}
+
+void messageBox(const char* text) {
+    kernelCall(KF_HIDE_POINTER);
+    resetCursor();
+    pushString(text);
+    kernelCall(KF_MESSAGE_BOX);
+    kernelCall(KF_SHOW_POINTER);
+}
+
+void desktopMessage(const char* text) {
+    resetCursor();
+    pushString(text);
+    desktopCall(EV_DESKTOP_MESSAGE);
+}
+
+int keyAvailable() { return int16_t(valueOf(KF_KEY_AVAILABLE)); }
+int readKey() { return int16_t(valueOf(KF_READ_KEY)); }
+void notifyWindowAction(int vector) { withValue(KF_WINDOW_ACTION, vector); }
+int lastStartedVector() { return int16_t(valueOf(KF_LAST_STARTED)); }
+
+MailText registryGet(const char* keyPath) {
+    resetCursor();
+    pushString(keyPath);
+    kernelCall(KF_REGISTRY_GET);
+    resetCursor();
+    return popString();
+}
+
+#if MORVEL_LIBRARY != MORVEL_LIBRARY_309
+void registrySet(const char* keyPath, const char* value) {
+    resetCursor();
+    pushString(keyPath);
+    pushString(value);
+    kernelCall(KF_REGISTRY_SET);
+}
+#endif
+
+uint8_t mouseInRect(int x1, int y1, int x2, int y2) {
+    const CachedInput& in = runtime().cachedInput;
+    return uint8_t(x1 <= in.x && in.x <= x2 && y1 <= in.y && in.y <= y2);
+}
+
+void cachedMousePosition(int& x, int& y) {
+    x = runtime().cachedInput.x;
+    y = runtime().cachedInput.y;
+}
+
+char* currentDirectory() {
+    dos::getCurrentDirectory(scratch(), CURRENT_DIRECTORY_CHARS + 1);
+    return scratch();
+}
+
+uint16_t loadIcon(const char* fileName) {
+    dos::FileHandle file = 0;
+    if (dos::openFile(fileName, dos::OpenMode::Read, file) != dos::DosError::None) {
+        std::snprintf(scratch(), SCRATCH_BYTES, "F Program (%s) could not find his icon %s", theApplet.programName,
+                      fileName);
+        writeLog(scratch());
+        return 0;
+    }
+    uint16_t read = 0;
+    dos::readFile(file, scratch(), ICON_BYTES, read);
+    dos::closeFile(file);
+    // A short file leaves the rest of the icon transparent rather than showing stale bytes.
+    for (uint16_t i = read; i < ICON_BYTES; ++i) scratch()[i] = char(TRANSPARENT_COLOUR);
+    uint16_t handle = xmsAlloc(ICON_BLOCK_KB);
+    if (handle != 0) xmsStore(handle, 0, scratchAddress(), ICON_BYTES);
+    return handle;
+}
+
+} // namespace morvel

@@ -1,0 +1,264 @@
+// The applet runtime against a test that plays the kernel: it offers a vector through
+// QMPTR.DAT, starts the test applet, raises events on its vector and serves its kernel calls.
+#include "runtime/AppRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/Console.h"
+#include "host/Drive.h"
+#include "host/Programs.h"
+#include "platform/Files.h"
+#include "platform/Interrupts.h"
+#include "platform/Memory.h"
+#include "platform/Process.h"
+#include "protocol/Calls.h"
+#include "protocol/Handover.h"
+#include "protocol/Mailbox.h"
+#include "protocol/SharedRecord.h"
+#include "tests/host/MachineFixture.h"
+
+using namespace morvel;
+using dos::DosError;
+
+namespace {
+
+// The stand-in kernel's state.
+std::vector<std::string> logLines;
+std::vector<int> functions;
+int16_t inputX = 0;
+
+void standInKernel(dos::Registers&) {
+    Mailbox* m = currentMailbox();
+    if (m->target != VEC_KERNEL) return;
+    functions.push_back(m->code);
+    switch (m->code) {
+    case 15:
+        resetCursor();
+        logLines.emplace_back(popString());
+        break;
+    case 42:
+        resetCursor();
+        pushValue(inputX);
+        pushValue(5);
+        pushValue(1);
+        pushValue(1);
+        pushValue(0);
+        break;
+    default: break;
+    }
+}
+
+class RuntimeTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        logLines.clear();
+        functions.clear();
+        inputX = 0;
+        record = dos::farMalloc(sizeof(SharedRecord));
+        shared = dos::farObject<SharedRecord>(record);
+        shared->mailbox = dos::farMalloc(sizeof(Mailbox));
+        shared->scratch = dos::farMalloc(SCRATCH_BYTES);
+        useMailbox(dos::farObject<Mailbox>(shared->mailbox));
+        dos::setVector(VEC_KERNEL, dos::codeAddress(standInKernel));
+        ASSERT_EQ(dos::changeDirectory("C:\\PROBES"), DosError::None);
+    }
+    void TearDown() override {
+        useMailbox(nullptr);
+        MachineTest::TearDown();
+    }
+
+    Mailbox& box() { return *currentMailbox(); }
+    const uint8_t* bytes() { return reinterpret_cast<const uint8_t*>(currentMailbox()); }
+
+    dos::ExecResult start(const char* file, uint8_t vector, const char* kernelVersion = "3.11") {
+        box().code = vector;
+        resetCursor();
+        pushString(kernelVersion);
+        EXPECT_EQ(writeHandover(record), DosError::None);
+        dos::ExecResult result;
+        EXPECT_EQ(dos::exec(file, result), DosError::None);
+        return result;
+    }
+
+    void event(uint8_t vector, uint8_t code) {
+        box().code = code;
+        simulateInterrupt(vector);
+    }
+
+    dos::FarPtr record;
+    SharedRecord* shared = nullptr;
+};
+
+TEST(Version, ComparedAsDecimalNumbers) {
+    struct Case {
+        const char* required;
+        const char* offered;
+        bool refused;
+    };
+    const Case cases[] = {{"3.11", "3.11", false}, {"3.09", "3.11", false}, {"3.9", "3.11", true},
+                          {"3.12", "3.11", true},  {"4", "3.11", true},     {"", "3.11", false}};
+    for (const Case& c : cases) EXPECT_EQ(versionAbove(c.required, c.offered), c.refused) << c.required;
+}
+
+TEST_F(RuntimeTest, AppletGoesResidentAndLogsItsLoadBeforeItsWindow) {
+    dos::ExecResult r = start("APP_CURRENT.EXE", 0x93);
+    EXPECT_EQ(r.kind, dos::ExitKind::Resident);
+    EXPECT_EQ(box().code, ANSWER_RESIDENT);
+    EXPECT_EQ(box().target, ANSWER_TAG);
+    EXPECT_TRUE(machine->drive().hostPath("QMPTR.DAT").empty());
+    event(0x93, EV_LOADED);
+    ASSERT_EQ(logLines.size(), 3u);
+    EXPECT_EQ(logLines[0], "#K Program (Runtime Test) succesfully loaded.");
+    EXPECT_EQ(logLines[1], "hook create");
+    EXPECT_EQ(logLines[2], "F Program (Runtime Test) could not find his icon NOICON.ICO");
+}
+
+TEST_F(RuntimeTest, InfoAnswerIsNameVectorAndIconBlockFromByteTwo) {
+    start("APP_CURRENT.EXE", 0x93);
+    event(0x93, EV_INFO);
+    const uint8_t* b = bytes();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 2)), "Runtime Test");
+    EXPECT_EQ(b[14], 0);
+    EXPECT_EQ(b[15], 0);
+    EXPECT_EQ(b[16], 147);
+    EXPECT_EQ(b[17], 0);
+    EXPECT_EQ(b[18], 0);
+}
+
+TEST_F(RuntimeTest, OlderLibraryAnswersInfoWithTheValuesOnTheZeroByte) {
+    start("APP_309.EXE", 0x94);
+    event(0x94, EV_INFO);
+    const uint8_t* b = bytes();
+    EXPECT_EQ(std::memcmp(b + 2, "Runtime Test", 12), 0);
+    EXPECT_EQ(b[14], 0);   // the vector's high digit takes the zero byte's place
+    EXPECT_EQ(b[15], 148);
+}
+
+TEST_F(RuntimeTest, SliceRefreshesInputFirstAndMayAskToEnd) {
+    start("APP_CURRENT.EXE", 0x93);
+    functions.clear();
+    box().endFlag = 0;
+    inputX = 12;
+    event(0x93, EV_SLICE);
+    ASSERT_FALSE(functions.empty());
+    EXPECT_EQ(functions.front(), 42);
+    EXPECT_EQ(logLines.back(), "hook slice 12 1");
+    EXPECT_EQ(box().endFlag, 0);
+    inputX = 77;
+    event(0x93, EV_SLICE);
+    EXPECT_EQ(box().endFlag, 1);
+}
+
+TEST_F(RuntimeTest, RedrawAndHideReachTheirHooksAndUnknownEventsNothing) {
+    start("APP_CURRENT.EXE", 0x93);
+    event(0x93, EV_REDRAW);
+    event(0x93, EV_HIDE);
+    event(0x93, 77);
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[0], "hook redraw");
+    EXPECT_EQ(logLines[1], "hook hide");
+}
+
+TEST_F(RuntimeTest, UnloadLogsPutsTheVectorBackAndGivesTheMemoryBack) {
+    uint32_t freeBefore = dos::freeConventionalBytes();
+    dos::FarPtr before = dos::getVector(0x93);
+    start("APP_CURRENT.EXE", 0x93);
+    event(0x93, EV_UNLOAD);
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[0], "#K Program (Runtime Test) succesfully unloaded.");
+    EXPECT_EQ(logLines[1], "hook unload");
+    EXPECT_EQ(dos::getVector(0x93), before);
+    EXPECT_EQ(machine->programs().loadedImages(), 0u);
+    EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
+}
+
+TEST_F(RuntimeTest, ProgramTooNewForTheKernelDeletesTheFileAndAnswersItsVersion) {
+    dos::ExecResult r = start("APP_NEW.EXE", 0x93);
+    EXPECT_EQ(r.kind, dos::ExitKind::Normal);
+    EXPECT_TRUE(machine->drive().hostPath("QMPTR.DAT").empty());
+    EXPECT_EQ(box().code, ANSWER_TOO_OLD);
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes() + 2), "3.9");
+    EXPECT_EQ(machine->programs().loadedImages(), 0u);
+}
+
+TEST_F(RuntimeTest, AppletRunFromThePromptSaysItOnlyRunsFromTheShell) {
+    dos::ExecResult r;
+    ASSERT_EQ(dos::exec("APP_INFO.EXE", r), DosError::None);
+    EXPECT_EQ(r.kind, dos::ExitKind::Normal);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(machine->console().screenText().find("This program can only run from Morvel."), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// What the stand-in kernel saw of each call: the function and the parameter bytes.
+struct Seen {
+    int function;
+    std::vector<uint8_t> parameters;
+};
+std::vector<Seen> seen;
+
+void recordingKernel(dos::Registers&) {
+    Mailbox* m = currentMailbox();
+    const uint8_t* raw = reinterpret_cast<const uint8_t*>(m);
+    seen.push_back({m->code, std::vector<uint8_t>(raw + 2, raw + m->cursor)});
+}
+
+class KernelClientTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        seen.clear();
+        runtime().sharedRecord = record;
+        dos::setVector(VEC_KERNEL, dos::codeAddress(recordingKernel));
+    }
+};
+
+TEST_F(KernelClientTest, WrappersSendTheirFunctionAndParametersInOrder) {
+    registrySet("K", "V");
+    setPointerBounds(1, 2, 300, 4);
+    changePointerShape(0x105);
+    messageBox("Hi");
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].function, KF_REGISTRY_SET);
+    EXPECT_EQ(seen[0].parameters, (std::vector<uint8_t>{'K', 0, 'V', 0})) << "key path first, then the value";
+    EXPECT_EQ(seen[1].parameters, (std::vector<uint8_t>{0, 1, 0, 2, 1, 45, 0, 4}));
+    EXPECT_EQ(seen[2].function, KF_CHANGE_POINTER_SHAPE);
+    EXPECT_EQ(seen[2].parameters, (std::vector<uint8_t>{0, 5})) << "only the low byte";
+    EXPECT_EQ(seen[3].function, KF_HIDE_POINTER);
+    EXPECT_EQ(seen[4].function, KF_MESSAGE_BOX);
+    EXPECT_EQ(seen[4].parameters, (std::vector<uint8_t>{'H', 'i', 0}));
+    EXPECT_EQ(seen[5].function, KF_SHOW_POINTER);
+}
+
+TEST_F(KernelClientTest, ReadKeyWithNothingPushedReturnsTheStaleBytes) {
+    resetCursor();
+    pushValue(300);
+    EXPECT_EQ(readKey(), 300);
+}
+
+TEST_F(KernelClientTest, MouseInRectUsesTheCachedInputWithSignedBounds) {
+    runtime().cachedInput.x = -3;
+    runtime().cachedInput.y = 10;
+    EXPECT_EQ(mouseInRect(-5, 0, 0, 10), 1);
+    EXPECT_EQ(mouseInRect(-2, 0, 0, 10), 0);
+    EXPECT_EQ(mouseInRect(-5, 11, 0, 20), 0);
+    EXPECT_TRUE(seen.empty()) << "no kernel call";
+}
+
+TEST_F(KernelClientTest, MissingIconIsLoggedWithTheProgramNameAndGivesNoBlock) {
+    EXPECT_EQ(loadIcon("GONE.ICO"), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].function, KF_WRITE_LOG);
+    std::string line(seen[0].parameters.begin(), seen[0].parameters.end() - 1);
+    EXPECT_EQ(line, "F Program (Test Binary) could not find his icon GONE.ICO");
+}
+
+} // namespace
