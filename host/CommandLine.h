@@ -9,6 +9,7 @@ namespace host {
 struct CommandLine {
     MachineOptions machine;
     std::string program;   // DOS path of the program to run; the kernel by default
+    std::string scriptFile; // the input script (host path); empty: none
     bool help = false;
     std::string error;     // set when the options are wrong
 };

@@ -1,24 +1,45 @@
 #include "host/Machine.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/Clock.h"
 #include "host/Console.h"
+#include "host/Display.h"
 #include "host/Drive.h"
+#include "host/HeadlessDisplay.h"
+#include "host/Input.h"
 #include "host/Memory.h"
+#include "host/MouseDriver.h"
 #include "host/Programs.h"
 #include "host/Tracer.h"
 #include "host/Vectors.h"
 #include "host/VideoAdapter.h"
+#include "host/WindowDisplay.h"
 #include "host/XmsManager.h"
 
 namespace host {
 
 namespace {
+
 Machine* currentMachine = nullptr;
+
+constexpr const char* NO_SERVER = "no X or Wayland server reachable";
+
+bool displayServerNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
 }
 
-Machine::Machine(const MachineOptions& options) : options_(options) {
+} // namespace
+
+Machine::Machine(const MachineOptions& options, std::unique_ptr<Display> display)
+    : options_(options), display_(std::move(display)) {
     if (currentMachine != nullptr) std::abort(); // one machine at a time
     currentMachine = this;
     memory_ = std::make_unique<Memory>();
@@ -28,6 +49,9 @@ Machine::Machine(const MachineOptions& options) : options_(options) {
     drive_ = std::make_unique<Drive>(options_.driveRoot, options_.startDirectory);
     tracer_ = std::make_unique<Tracer>(options_.traceFile);
     video_ = std::make_unique<VideoAdapter>();
+    mouse_ = std::make_unique<MouseDriver>(*video_, *vectors_);
+    connectInput();
+    if (options_.mouse) mouse_->install();
     if (options_.xms) {
         xms_ = std::make_unique<XmsManager>(options_.xmsKb, *memory_);
         xms_->install(*vectors_);
@@ -38,6 +62,12 @@ Machine::Machine(const MachineOptions& options) : options_(options) {
 Machine::~Machine() {
     programs_.reset(); // program images first: their code may still reach the machine
     xms_.reset();
+    if (console_) console_->setKeySource(nullptr);
+    if (video_) video_->onModeChange = nullptr;
+    if (graphicsShown_ && display_) display_->graphicsEnded();
+    display_.reset();
+    input_.reset();
+    mouse_.reset();
     video_.reset();
     tracer_.reset();
     drive_.reset();
@@ -55,5 +85,52 @@ Machine& Machine::current() {
 }
 
 bool Machine::exists() { return currentMachine != nullptr; }
+
+void Machine::connectInput() {
+    Input::Settings settings;
+    settings.paced = !options_.headless;
+    settings.speed = options_.speed;
+    settings.pollLimit = options_.timeoutPolls;
+    input_ = std::make_unique<Input>(*clock_, *console_, *video_, *mouse_, settings);
+    if (!display_ && options_.headless) display_ = std::make_unique<HeadlessDisplay>();
+    input_->setDisplay(display_.get());
+    input_->onPollLimit = [this](uint64_t limit) {
+        halt(MachineOptions::POLL_LIMIT_STATUS, "morvel: no shutdown after " + std::to_string(limit) + " input polls");
+    };
+    mouse_->onRead = [this] { input_->mouseRead(); };
+    console_->setKeySource([this] { return input_->keyPoll(); });
+    video_->onModeChange = [this](const VideoAdapter&) { modeChanged(); };
+}
+
+// The window opens at the first graphics mode and closes when the screen returns to text.
+void Machine::modeChanged() {
+    if (video_->isGraphics()) {
+        if (!display_) openWindow();
+        display_->graphicsStarted(video_->width(), video_->height());
+        graphicsShown_ = true;
+    } else if (graphicsShown_) {
+        display_->graphicsEnded();
+        graphicsShown_ = false;
+    }
+    input_->modeChanged();
+}
+
+void Machine::openWindow() {
+    std::string error;
+    display_ = openWindowDisplay(error);
+    if (!display_) {
+        if (!displayServerNamed()) error = NO_SERVER;
+        halt(MachineOptions::NO_DISPLAY_STATUS,
+             "morvel: no display found (" + error + "); use --headless with --script to run without a window");
+    }
+    input_->setDisplay(display_.get());
+}
+
+void Machine::halt(int status, const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    console_->finish();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
 
 } // namespace host

@@ -1,10 +1,13 @@
 #pragma once
 // The DOS machine for Linux: one instance holds the arena, the vector table, drive C:, the
-// programs, the console, the clock, the XMS manager and the trace. The platform functions of
-// `platform/` act on the machine that is current.
+// programs, the console, the clock, the XMS manager, the trace, the video adapter, the mouse
+// driver, the input hub and the display. The platform functions of `platform/` act on the
+// machine that is current.
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "host/Display.h"
 
 namespace host {
 
@@ -17,6 +20,8 @@ class Clock;
 class XmsManager;
 class Tracer;
 class VideoAdapter;
+class MouseDriver;
+class Input;
 
 struct MachineOptions {
     std::string driveRoot;       // host directory mounted as C:
@@ -26,11 +31,20 @@ struct MachineOptions {
     bool headless = false;       // no window, no sleeping, a virtual clock
     bool terminal = true;        // mirror the text screen to the host terminal, read keys from it
     std::string traceFile;       // record every call that crosses programs
+    bool mouse = true;           // install the mouse driver at power-on
+    uint32_t speed = DEFAULT_SPEED; // input polls per second with a window
+    uint64_t timeoutPolls = 0;   // end the run after this many input polls (0: never)
+
+    static constexpr uint32_t DEFAULT_SPEED = 6000;
+    static constexpr int POLL_LIMIT_STATUS = 3;  // exit status of a run ended by timeoutPolls
+    static constexpr int NO_DISPLAY_STATUS = 2;  // exit status when no window can be opened
 };
 
 class Machine {
 public:
-    explicit Machine(const MachineOptions& options);
+    // Without a display a headless machine shows nothing, and any other machine opens a
+    // window at the first graphics mode.
+    explicit Machine(const MachineOptions& options, std::unique_ptr<Display> display = nullptr);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -49,8 +63,19 @@ public:
     XmsManager* xms() { return xms_.get(); } // null without an XMS manager
     Tracer& tracer() { return *tracer_; }
     VideoAdapter& video() { return *video_; }
+    MouseDriver& mouse() { return *mouse_; }
+    Input& input() { return *input_; }
+    Display* display() { return display_.get(); } // null until a window display is opened
+
+    // Ends the whole process from any depth: the message on stderr, the console mirror and
+    // every open file (the trace) flushed first.
+    [[noreturn]] void halt(int status, const std::string& message);
 
 private:
+    void connectInput();
+    void modeChanged();
+    void openWindow();
+
     MachineOptions options_;
     std::unique_ptr<Memory> memory_;
     std::unique_ptr<Vectors> vectors_;
@@ -59,6 +84,10 @@ private:
     std::unique_ptr<Drive> drive_;
     std::unique_ptr<Tracer> tracer_;
     std::unique_ptr<VideoAdapter> video_;
+    std::unique_ptr<MouseDriver> mouse_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Display> display_;
+    bool graphicsShown_ = false;
     std::unique_ptr<XmsManager> xms_;
     std::unique_ptr<Programs> programs_;
 };

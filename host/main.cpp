@@ -7,7 +7,9 @@
 
 #include "host/CommandLine.h"
 #include "host/Drive.h"
+#include "host/Input.h"
 #include "host/Machine.h"
+#include "host/Script.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -33,8 +35,9 @@ void splitPath(const std::string& path, std::string& directory, std::string& fil
     file = path.substr(slash + 1);
 }
 
-int run(const host::CommandLine& cl) {
+int run(const host::CommandLine& cl, host::Script script) {
     host::Machine machine(cl.machine);
+    if (!cl.scriptFile.empty()) machine.input().setScript(std::move(script));
     std::string directory, file;
     splitPath(cl.program, directory, file);
     if (!directory.empty()) {
@@ -68,5 +71,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvel: no drive at %s\n", cl.machine.driveRoot.c_str());
         return 2;
     }
-    return run(cl);
+    // The script is read in full before anything boots.
+    host::Script script;
+    if (std::string error; !cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, error)) {
+        std::fprintf(stderr, "morvel: %s\n", error.c_str());
+        return 2;
+    }
+    return run(cl, std::move(script));
 }

@@ -26,8 +26,5 @@ enum Colour : uint8_t {
     WHITE = 15,
 };
 
-constexpr uint8_t TRANSPARENT = 199;
-constexpr uint8_t MODE_16_COLOURS = 15; // gfxGetMode's answer in the 16-colour mode
-constexpr uint8_t FILL_SOLID = 1;
 
 } // namespace morvel::kernel

@@ -29,6 +29,15 @@ TextBuilder& TextBuilder::decimal(long value) {
     return text(digits);
 }
 
+TextBuilder& TextBuilder::hex(unsigned value) {
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits - 1, value, 16);
+    *end = 0;
+    for (char* c = digits; c < end; ++c)
+        if (*c >= 'a' && *c <= 'f') *c = char(*c - 'a' + 'A');
+    return text(digits);
+}
+
 int decimalValue(const char* text) {
     constexpr long LIMIT = 32767;
     while (*text == ' ' || *text == '\t') ++text;

@@ -14,6 +14,7 @@ public:
     TextBuilder(char* buffer, size_t size);
     TextBuilder& text(const char* s);
     TextBuilder& decimal(long value);
+    TextBuilder& hex(unsigned value); // upper case, no leading zeros
     const char* str() const { return buffer_; }
     size_t length() const { return length_; }
 

@@ -50,6 +50,10 @@ void answerInfo() {
     pushValue(state.iconBlock);
 }
 
+void desktopEvent(uint8_t code) {
+    if (theApplet.onDesktopEvent) theApplet.onDesktopEvent(code);
+}
+
 // Paragraphs from the prefix up to 1 KB above the stack top.
 uint16_t residentParagraphs() {
     uint32_t top = dos::stackPointer().linear() + STACK_KEPT_ABOVE_TOP;
@@ -112,6 +116,9 @@ void appEventHandler(dos::Registers&) {
     case EV_REDRAW: theApplet.onRedraw(); break;
     case EV_HIDE: theApplet.onHide(); break;
     case EV_INFO: answerInfo(); break;
+    case EV_DESKTOP_MESSAGE:
+    case EV_PROGRAM_STARTED:
+    case EV_PROGRAM_ENDED: desktopEvent(box().code); break;
     default: break;
     }
 }

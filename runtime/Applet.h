@@ -12,6 +12,9 @@ struct Applet {
     void (*onHide)();
     int (*onCloseQuery)(); // 1 to be ended, 0 to stay
     void (*onUnload)();
+    // Only the desktop sets this: the events the kernel sends to row 0 alone
+    // (EV_DESKTOP_MESSAGE, EV_PROGRAM_STARTED, EV_PROGRAM_ENDED), with the mailbox as sent.
+    void (*onDesktopEvent)(unsigned char code) = nullptr;
 };
 
 extern const Applet theApplet;

@@ -1,6 +1,7 @@
 // The applet runtime against a test that plays the kernel: it offers a vector through
 // QMPTR.DAT, starts the test applet, raises events on its vector and serves its kernel calls.
 #include "runtime/AppRuntime.h"
+#include "runtime/KernelClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,158 @@
+// The graphics driver through the mailbox (a started VGA.EXE on 0xA0) beside direct stores
+// into the frame buffer: one pixel written, one read, and a 25 x 25 area saved and put back.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "env/graph/FontFile.h"
+#include "host/Machine.h"
+#include "lib/GraphicsClient.h"
+#include "lib/XmsLibrary.h"
+#include "platform/Files.h"
+#include "platform/Memory.h"
+#include "platform/Process.h"
+#include "platform/Video.h"
+#include "protocol/Calls.h"
+#include "protocol/Handover.h"
+#include "protocol/Mailbox.h"
+#include "protocol/SharedRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int AREA = 25;
+
+// A machine with the driver started and graphics initialised, as the kernel leaves them.
+class StartedDriver {
+public:
+    StartedDriver() {
+        char pattern[] = "/tmp/morvel-bench-graph-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        root_ = pattern;
+        if (!install()) return;
+        host::MachineOptions o;
+        o.driveRoot = root_.string();
+        o.headless = true;
+        o.terminal = false;
+        machine_ = std::make_unique<host::Machine>(o);
+        xmsReset();
+        ready_ = start() && morvel::gfxInit() == 1;
+    }
+    ~StartedDriver() {
+        morvel::useMailbox(nullptr);
+        xmsReset();
+        machine_.reset();
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+    bool ready() const { return ready_; }
+
+private:
+    bool install() {
+        fs::path from = fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", to = root_ / "GRAPH";
+        std::error_code e;
+        fs::create_directories(to, e);
+        for (const char* name : {"VGA.EXE", graph::FONT_FILE_SMALL, graph::FONT_FILE_LARGE})
+            fs::copy_file(from / name, to / name, e);
+        return !e;
+    }
+    bool start() {
+        dos::FarPtr record = dos::farMalloc(sizeof(morvel::SharedRecord));
+        auto* shared = dos::farObject<morvel::SharedRecord>(record);
+        if (shared == nullptr) return false;
+        shared->mailbox = dos::farMalloc(sizeof(morvel::Mailbox));
+        morvel::useMailbox(dos::farObject<morvel::Mailbox>(shared->mailbox));
+        morvel::currentMailbox()->code = morvel::VEC_GRAPHICS;
+        morvel::resetCursor();
+        morvel::pushString("3.11");
+        dos::ExecResult result;
+        return dos::changeDirectory("C:\\GRAPH") == dos::DosError::None &&
+               morvel::writeHandover(record) == dos::DosError::None &&
+               dos::exec("VGA.EXE", result) == dos::DosError::None && result.kind == dos::ExitKind::Resident;
+    }
+
+    fs::path root_;
+    std::unique_ptr<host::Machine> machine_;
+    bool ready_ = false;
+};
+
+template <class Body>
+void withDriver(benchmark::State& state, Body body) {
+    StartedDriver driver;
+    if (!driver.ready()) {
+        state.SkipWithError("the driver did not start");
+        return;
+    }
+    body(state);
+}
+
+void PutPixelThroughTheDriver(benchmark::State& state) {
+    withDriver(state, [](benchmark::State& s) {
+        int i = 0;
+        for (auto _ : s) morvel::gfxPutPixel(i++ & 511, 100, 7);
+    });
+}
+BENCHMARK(PutPixelThroughTheDriver);
+
+void PutPixelIntoTheFrameBuffer(benchmark::State& state) {
+    withDriver(state, [](benchmark::State& s) {
+        uint8_t* fb = dos::frameBuffer();
+        int w = dos::screenWidth(), i = 0;
+        for (auto _ : s) {
+            fb[100 * w + (i++ & 511)] = 7;
+            benchmark::ClobberMemory();
+        }
+    });
+}
+BENCHMARK(PutPixelIntoTheFrameBuffer);
+
+void GetPixelThroughTheDriver(benchmark::State& state) {
+    withDriver(state, [](benchmark::State& s) {
+        int i = 0;
+        for (auto _ : s) benchmark::DoNotOptimize(morvel::gfxGetPixel(i++ & 511, 100));
+    });
+}
+BENCHMARK(GetPixelThroughTheDriver);
+
+void GetPixelFromTheFrameBuffer(benchmark::State& state) {
+    withDriver(state, [](benchmark::State& s) {
+        const uint8_t* fb = dos::frameBuffer();
+        int w = dos::screenWidth(), i = 0;
+        for (auto _ : s) {
+            benchmark::DoNotOptimize(fb[100 * w + (i++ & 511)]);
+            benchmark::ClobberMemory();
+        }
+    });
+}
+BENCHMARK(GetPixelFromTheFrameBuffer);
+
+void SaveAndPutArea25ThroughTheDriver(benchmark::State& state) {
+    withDriver(state, [](benchmark::State& s) {
+        for (auto _ : s) {
+            uint16_t handle = morvel::gfxSaveArea(100, 100, 100 + AREA - 1, 100 + AREA - 1);
+            morvel::gfxPutArea(300, 200, handle);
+            morvel::gfxFreeArea(handle);
+        }
+    });
+}
+BENCHMARK(SaveAndPutArea25ThroughTheDriver);
+
+void SaveAndPutArea25InTheFrameBuffer(benchmark::State& state) {
+    withDriver(state, [](benchmark::State& s) {
+        uint8_t* fb = dos::frameBuffer();
+        int w = dos::screenWidth();
+        static uint8_t saved[AREA * AREA];
+        for (auto _ : s) {
+            for (int y = 0; y < AREA; ++y) std::memcpy(saved + y * AREA, fb + (100 + y) * w + 100, AREA);
+            benchmark::ClobberMemory();
+            for (int y = 0; y < AREA; ++y) std::memcpy(fb + (200 + y) * w + 300, saved + y * AREA, AREA);
+            benchmark::ClobberMemory();
+        }
+    });
+}
+BENCHMARK(SaveAndPutArea25InTheFrameBuffer);
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// Where everything of the desktop lies, worked out once from the screen size.
+#include "Rect.h"
+
+namespace morvel::desktop {
+
+constexpr int MAX_TASKS = 3; // the kernel runs the desktop and at most three other programs
+
+// The driver's small face (font 6, size 1): rows of a line and rows above the baseline.
+constexpr int FONT = 6;
+constexpr int FONT_SIZE = 1;
+constexpr int TEXT_ROWS = 11;
+constexpr int TEXT_ASCENT = 8;
+constexpr int TEXT_INSET = 6; // room left and right of a label
+
+struct Layout {
+    Rect screen;
+    Rect workArea; // what the other programs may cover: the screen above the task bar
+    Rect taskBar;
+    Rect menuButton;
+    Rect shutDownButton;
+    Rect taskSlots[MAX_TASKS];
+    Rect messageField; // between the last task slot and the shut-down button
+};
+
+Layout computeLayout(int maxX, int maxY);
+
+} // namespace morvel::desktop

@@ -1,0 +1,167 @@
+#include "host/Input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "host/Clock.h"
+#include "host/Console.h"
+#include "host/MouseDriver.h"
+#include "host/Screenshot.h"
+#include "host/VideoAdapter.h"
+
+namespace host {
+
+namespace {
+
+constexpr auto FRAME = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+    std::chrono::duration<double>(1.0 / Input::FRAMES_PER_SECOND));
+constexpr int FULL_PALETTE = 256;
+constexpr int SIXTEEN_COLOURS = 16;
+constexpr uint8_t EXTENDED_KEY_PREFIX = 0;
+constexpr int BUTTONS = 2;
+
+void reportScriptFault(const Script& script, const Script::Command& command, const std::string& problem) {
+    std::fprintf(stderr, "morvel: %s:%d: %s\n", script.name().c_str(), command.line, problem.c_str());
+}
+
+} // namespace
+
+Input::Input(Clock& clock, Console& console, VideoAdapter& video, MouseDriver& mouse, Settings settings)
+    : clock_(clock), console_(console), video_(video), mouse_(mouse), settings_(settings),
+      pollsPerFrame_(std::max<uint32_t>(1, (settings.speed + FRAMES_PER_SECOND - 1) / FRAMES_PER_SECOND)) {}
+
+// ---- The polls.
+
+void Input::mouseRead() {
+    mouseReadSinceKeyPoll_ = true;
+    countPoll();
+    clock_.advance(MOUSE_READ_MICROSECONDS);
+    pace();
+    applyButtons();
+    if (script_) script_->mouseRead(*this);
+}
+
+bool Input::keyPoll() {
+    const bool waitingOnKeys = !mouseReadSinceKeyPoll_;
+    mouseReadSinceKeyPoll_ = false;
+    countPoll();
+    pace();
+    if (script_) {
+        if (waitingOnKeys)
+            script_->mouseRead(*this);
+        else
+            script_->runDue(*this);
+    }
+    return (script_ && !script_->finished()) || windowOpen();
+}
+
+void Input::countPoll() {
+    ++polls_;
+    if (settings_.pollLimit != 0 && polls_ > settings_.pollLimit && onPollLimit) onPollLimit(settings_.pollLimit);
+}
+
+bool Input::windowOpen() const { return display_ != nullptr && !display_->isHeadless() && video_.isGraphics(); }
+
+// ---- Pacing and presenting.
+
+void Input::pace() {
+    if (!settings_.paced) return;
+    const HostClock::time_point now = HostClock::now();
+    if (now >= frameEnd_) {
+        startFrame(now);
+        return;
+    }
+    if (++pollsInFrame_ <= pollsPerFrame_) return;
+    std::this_thread::sleep_until(frameEnd_);
+    startFrame(HostClock::now());
+}
+
+void Input::startFrame(HostClock::time_point now) {
+    frameEnd_ = now + FRAME;
+    pollsInFrame_ = 1;
+    if (display_ == nullptr) return;
+    display_->pump(*this);
+    present();
+}
+
+void Input::present() {
+    if (display_ != nullptr && video_.isGraphics())
+        display_->present(video_.pixels(), video_.width(), video_.height(), video_.dacTable());
+}
+
+void Input::modeChanged() {
+    if (!video_.isGraphics()) {
+        // No window any more: nothing can release a button that is held now.
+        buttonEvents_.clear();
+        if (display_ != nullptr && !display_->isHeadless()) mouse_.releaseButtons();
+        return;
+    }
+    if (settings_.paced) startFrame(HostClock::now());
+}
+
+// ---- What the display reports.
+
+void Input::pointerMoved(int x, int y) { mouse_.hostPointerMoved(x, y); }
+
+void Input::buttonChanged(MouseButton button, bool down) {
+    if (buttonEvents_.size() >= MAX_BUTTON_EVENTS) {
+        mouse_.hostButtonChanged(buttonEvents_.front().button, buttonEvents_.front().down);
+        buttonEvents_.pop_front();
+    }
+    buttonEvents_.push_back({button, down});
+}
+
+// Each button changes at most once per read; the changes of one button keep their order.
+void Input::applyButtons() {
+    bool changed[BUTTONS] = {false, false};
+    for (auto event = buttonEvents_.begin(); event != buttonEvents_.end();) {
+        bool& seen = changed[event->button == MouseButton::Left ? 0 : 1];
+        if (seen) {
+            ++event;
+            continue;
+        }
+        seen = true;
+        mouse_.hostButtonChanged(event->button, event->down);
+        event = buttonEvents_.erase(event);
+    }
+}
+
+void Input::keyByte(uint8_t byte) { console_.pushKey(byte); }
+
+void Input::extendedKey(uint8_t scanCode) { console_.pushExtendedKey(scanCode); }
+
+// ---- What the script does.
+
+void Input::scriptMove(int x, int y) { mouse_.hostPointerMoved(x, y); }
+
+void Input::scriptButton(MouseButton button, bool down) { mouse_.hostButtonChanged(button, down); }
+
+void Input::scriptKeys(const std::vector<uint8_t>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == EXTENDED_KEY_PREFIX && i + 1 < bytes.size())
+            console_.pushExtendedKey(bytes[++i]);
+        else
+            console_.pushKey(bytes[i]);
+    }
+}
+
+void Input::scriptShot(const Script& script, const Script::Command& command) {
+    if (!video_.isGraphics()) {
+        reportScriptFault(script, command, "shot " + command.file + ": the screen is in text mode; no picture taken");
+        return;
+    }
+    const int colours = video_.mode() == dos::VideoMode::Vga640x480x16 ? SIXTEEN_COLOURS : FULL_PALETTE;
+    if (!writeIndexedPng(command.file, video_.pixels(), video_.width(), video_.height(), video_.dacTable(), colours))
+        reportScriptFault(script, command, "shot " + command.file + ": cannot write the file");
+}
+
+void Input::scriptText(const Script& script, const Script::Command& command) {
+    std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
+    out << console_.screenText();
+    out.close();
+    if (!out) reportScriptFault(script, command, "text " + command.file + ": cannot write the file");
+}
+
+} // namespace host

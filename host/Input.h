@@ -1,0 +1,104 @@
+#pragma once
+// The input hub: what the display and the script report goes to the mouse driver and the
+// keyboard buffer, and every input poll of a program (a mouse read, INT 33h function 3, or a
+// key test or key wait of the console) passes through here.
+//
+// Headless the machine never sleeps: each mouse read advances the virtual clock by
+// MOUSE_READ_MICROSECONDS and the script by one read. With a window the polls pump the
+// display and present the frame, at most once per 1/60 s of host time, and pace the program:
+// when more than speed/60 polls (rounded up) come within the current frame, the poll sleeps
+// to the end of the frame. So a program polls at most `speed` times a second, and the pointer
+// and the screen are never more than a frame behind.
+//
+// A key poll that follows another key poll with no mouse read between them means a program
+// that waits on the keyboard alone (a key wait spins on key polls): it counts as a mouse read
+// of the script, so the script runs forward until it produces a key.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "host/Display.h"
+#include "host/Script.h"
+
+namespace host {
+
+class Clock;
+class Console;
+class MouseDriver;
+class VideoAdapter;
+
+class Input : public InputSink, private Script::Target {
+public:
+    static constexpr uint64_t MOUSE_READ_MICROSECONDS = 1000; // virtual time of one mouse read
+    static constexpr int FRAMES_PER_SECOND = 60;
+
+    struct Settings {
+        bool paced = false;        // a window run: real time, pacing, presenting
+        uint32_t speed = 6000;     // input polls per second
+        uint64_t pollLimit = 0;    // 0: none
+    };
+
+    Input(Clock& clock, Console& console, VideoAdapter& video, MouseDriver& mouse, Settings settings);
+
+    void setDisplay(Display* display) { display_ = display; } // not owned
+    void setScript(Script script) { script_ = std::move(script); }
+    const Script* script() const { return script_ ? &*script_ : nullptr; }
+    // Called once the polls exceed the limit.
+    std::function<void(uint64_t polls)> onPollLimit;
+
+    // The polls.
+    void mouseRead();
+    bool keyPoll(); // the console's key source: false once no key can come any more
+    // The display has been told about a new mode: show it now.
+    void modeChanged();
+
+    uint64_t polls() const { return polls_; }
+
+    // InputSink: what the display reports.
+    void pointerMoved(int x, int y) override;
+    void buttonChanged(MouseButton button, bool down) override;
+    void keyByte(uint8_t byte) override;
+    void extendedKey(uint8_t scanCode) override;
+
+private:
+    using HostClock = std::chrono::steady_clock;
+
+    void scriptMove(int x, int y) override;
+    void scriptButton(MouseButton button, bool down) override;
+    void scriptKeys(const std::vector<uint8_t>& bytes) override;
+    void scriptShot(const Script& script, const Script::Command& command) override;
+    void scriptText(const Script& script, const Script::Command& command) override;
+
+    void countPoll();
+    void pace();
+    void startFrame(HostClock::time_point now);
+    void present();
+    void applyButtons();
+    bool windowOpen() const;
+
+    struct ButtonEvent {
+        MouseButton button;
+        bool down;
+    };
+
+    Clock& clock_;
+    Console& console_;
+    VideoAdapter& video_;
+    MouseDriver& mouse_;
+    Settings settings_;
+    uint32_t pollsPerFrame_;
+    Display* display_ = nullptr;
+    std::optional<Script> script_;
+    uint64_t polls_ = 0;
+    bool mouseReadSinceKeyPoll_ = true;
+    // Display button changes wait here, so that a press and its release that arrive in one
+    // pump are both seen by the program: one change of each button per mouse read.
+    std::deque<ButtonEvent> buttonEvents_;
+    static constexpr size_t MAX_BUTTON_EVENTS = 64; // beyond this the oldest take effect at once
+    HostClock::time_point frameEnd_{};
+    uint32_t pollsInFrame_ = 0;
+};
+
+} // namespace host

@@ -1,0 +1,353 @@
+#include "host/SdlDisplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "host/KeyMap.h"
+#include "host/Screenshot.h"
+#include "host/WindowDisplay.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* TITLE = "Morvel";
+// Only drivers that show a window on the desktop; the others (framebuffer consoles, off-screen)
+// either are not wanted or can block when no desktop is there. Wayland only in a Wayland
+// session: without one its library complains on stderr before it gives up.
+const char* videoDrivers() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland ? "x11,wayland" : "x11";
+}
+constexpr uint8_t ESC = 27;
+constexpr int SCREENSHOT_COLOURS = 256;
+constexpr int MAX_SCREENSHOTS = 999;
+
+void setHints() {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDrivers(), SDL_HINT_OVERRIDE);
+    // Ctrl+C and termination stay the machine's business.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A release outside the window still reaches it.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The click that focuses the window is the program's click too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // An idle shell is no reason to keep the screen awake, nor to turn the compositor off.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+}
+
+uint32_t buttonMask(MouseButton button) {
+    return button == MouseButton::Left ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK;
+}
+
+// morvel-NNN.png in the current host directory, the first number not taken; empty when all are.
+std::filesystem::path freeScreenshotPath() {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::current_path(ec);
+    for (int n = 1; n <= MAX_SCREENSHOTS; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "morvel-%03d.png", n);
+        std::filesystem::path path = dir / name;
+        if (!std::filesystem::exists(path, ec) && !ec) return path;
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<Display> openWindowDisplay(std::string& error) { return SdlDisplay::open(error); }
+
+std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
+    setHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display server could be reached (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return nullptr;
+    }
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay());
+}
+
+SdlDisplay::~SdlDisplay() {
+    closeWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void SdlDisplay::graphicsStarted(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+    frame_.clear();
+    if (window_) {
+        fitWindowTo(width, height);
+    } else if (!openWindow(width, height)) {
+        return;
+    }
+    if (!makeTexture(width, height)) {
+        closeWindow();
+        return;
+    }
+    refit();
+}
+
+void SdlDisplay::graphicsEnded() {
+    if (held_[0] || held_[1]) releaseOwed_ = true;
+    closeWindow();
+    frame_.clear();
+    width_ = height_ = 0;
+}
+
+bool SdlDisplay::openWindow(int width, int height) {
+    SDL_Rect desktop{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, height};
+    int scale = Viewport::initialScale(desktop.w, desktop.h, width, height);
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                               height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!window_ || !renderer_) {
+        // Said once: the machine runs on without a picture rather than stopping the programs.
+        if (!windowFailed_) std::fprintf(stderr, "morvel: cannot open the window: %s\n", SDL_GetError());
+        windowFailed_ = true;
+        closeWindow();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlDisplay::closeWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    swallowText_ = false;
+    pointerX_ = pointerY_ = -1;
+}
+
+// A new mode in an open window: the window takes the new mode's size unless the user chose
+// full screen.
+void SdlDisplay::fitWindowTo(int width, int height) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+    SDL_Rect desktop{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0)
+        desktop = SDL_Rect{0, 0, width, height};
+    int scale = Viewport::initialScale(desktop.w, desktop.h, width, height);
+    SDL_SetWindowSize(window_, width * scale, height * scale);
+}
+
+bool SdlDisplay::makeTexture(int width, int height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) std::fprintf(stderr, "morvel: cannot make the window's picture: %s\n", SDL_GetError());
+    return texture_ != nullptr;
+}
+
+void SdlDisplay::refit() {
+    if (!window_ || !renderer_) return;
+    SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
+        outputWidth_ = windowWidth_;
+        outputHeight_ = windowHeight_;
+    }
+    windowWidth_ = std::max(windowWidth_, 1);
+    windowHeight_ = std::max(windowHeight_, 1);
+    viewport_ = Viewport(width_, height_);
+    viewport_.fit(outputWidth_, outputHeight_);
+    if (texture_) {
+        SDL_SetTextureScaleMode(texture_, viewport_.integerScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    dirty_ = true;
+}
+
+void SdlDisplay::present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) {
+    if (!texture_ || !pixels || !dac || width != width_ || height != height_) return;
+    bool changed = palette_.update(dac);
+    size_t size = size_t(width) * size_t(height);
+    if (frame_.size() != size || std::memcmp(frame_.data(), pixels, size) != 0) {
+        frame_.assign(pixels, pixels + size);
+        changed = true;
+    }
+    if (changed || dirty_) draw();
+}
+
+bool SdlDisplay::drawable() const {
+    if (!texture_ || frame_.empty()) return false;
+    return !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
+void SdlDisplay::draw() {
+    if (!drawable()) return;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
+        for (int y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y) * size_t(pitch));
+            palette_.convert(frame_.data() + size_t(y) * size_t(width_), row, size_t(width_));
+        }
+        SDL_UnlockTexture(texture_);
+    }
+    const ViewRect& r = viewport_.rect();
+    SDL_Rect target{r.x, r.y, r.width, r.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+    dirty_ = false;
+}
+
+void SdlDisplay::pump(InputSink& sink) {
+    if (releaseOwed_) {
+        releaseAll(sink);
+        releaseOwed_ = false;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, sink);
+    if (dirty_) draw();
+}
+
+bool SdlDisplay::ours(uint32_t windowId) const { return window_ && windowId == SDL_GetWindowID(window_); }
+
+void SdlDisplay::handle(const SDL_Event& event, InputSink& sink) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (ours(event.motion.windowID)) movePointer(event.motion.x, event.motion.y, sink);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (ours(event.button.windowID) || event.type == SDL_MOUSEBUTTONUP) mouseButton(event.button, sink);
+        break;
+    case SDL_KEYDOWN:
+        if (ours(event.key.windowID)) keyDown(event.key, sink);
+        break;
+    case SDL_TEXTINPUT:
+        if (ours(event.text.windowID)) textInput(event.text.text, sink);
+        break;
+    case SDL_WINDOWEVENT:
+        if (ours(event.window.windowID)) windowEvent(event.window, sink);
+        break;
+    default: break;
+    }
+}
+
+void SdlDisplay::windowEvent(const SDL_WindowEvent& event, InputSink& sink) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
+    case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: releaseAll(sink); break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_LEAVE: releaseThoseLetGo(sink); break;
+    // The programs decide: Esc asks the kernel to shut down, which closes the window.
+    case SDL_WINDOWEVENT_CLOSE: sink.keyByte(ESC); break;
+    default: break;
+    }
+}
+
+void SdlDisplay::movePointer(int windowX, int windowY, InputSink& sink) {
+    if (width_ <= 0 || height_ <= 0) return;
+    int areaX = int(int64_t(windowX) * outputWidth_ / windowWidth_);
+    int areaY = int(int64_t(windowY) * outputHeight_ / windowHeight_);
+    int x = viewport_.screenX(areaX), y = viewport_.screenY(areaY);
+    if (x == pointerX_ && y == pointerY_) return;
+    pointerX_ = x;
+    pointerY_ = y;
+    sink.pointerMoved(x, y);
+}
+
+void SdlDisplay::mouseButton(const SDL_MouseButtonEvent& event, InputSink& sink) {
+    MouseButton button;
+    if (event.button == SDL_BUTTON_LEFT) {
+        button = MouseButton::Left;
+    } else if (event.button == SDL_BUTTON_RIGHT) {
+        button = MouseButton::Right;
+    } else {
+        return;
+    }
+    bool down = event.state == SDL_PRESSED;
+    if (window_) movePointer(event.x, event.y, sink);
+    setButton(button, down, sink);
+}
+
+void SdlDisplay::setButton(MouseButton button, bool down, InputSink& sink) {
+    bool& held = held_[size_t(button)];
+    if (held == down) return;
+    held = down;
+    sink.buttonChanged(button, down);
+}
+
+void SdlDisplay::releaseAll(InputSink& sink) {
+    setButton(MouseButton::Left, false, sink);
+    setButton(MouseButton::Right, false, sink);
+}
+
+// The pointer crossed the window's edge: a button the pointer no longer holds down was let go
+// where the window could not see it.
+void SdlDisplay::releaseThoseLetGo(InputSink& sink) {
+    if (!held_[0] && !held_[1]) return;
+    uint32_t state = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (MouseButton b : {MouseButton::Left, MouseButton::Right}) {
+        if (!(state & buttonMask(b))) setButton(b, false, sink);
+    }
+}
+
+void SdlDisplay::keyDown(const SDL_KeyboardEvent& event, InputSink& sink) {
+    swallowText_ = false;
+    SDL_Keycode key = event.keysym.sym;
+    uint16_t modifiers = event.keysym.mod;
+    if (keymap::HostKey host = keymap::hostKey(key, modifiers); host != keymap::HostKey::None) {
+        swallowText_ = true;
+        if (event.repeat) return;
+        if (host == keymap::HostKey::ToggleFullscreen) toggleFullscreen();
+        if (host == keymap::HostKey::Screenshot) saveScreenshot();
+        return;
+    }
+    keymap::DosKey dos = keymap::dosKey(key, modifiers);
+    switch (dos.kind) {
+    case keymap::DosKey::Kind::Text: return;
+    case keymap::DosKey::Kind::Character: sink.keyByte(dos.code); break;
+    case keymap::DosKey::Kind::Extended: sink.extendedKey(dos.code); break;
+    case keymap::DosKey::Kind::Nothing: break;
+    }
+    swallowText_ = true;
+}
+
+void SdlDisplay::textInput(const char* text, InputSink& sink) {
+    if (swallowText_) {
+        swallowText_ = false;
+        return;
+    }
+    for (char c : keymap::cp437FromUtf8(text)) sink.keyByte(uint8_t(c));
+}
+
+void SdlDisplay::toggleFullscreen() {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        std::fprintf(stderr, "morvel: cannot switch full screen: %s\n", SDL_GetError());
+    refit();
+}
+
+void SdlDisplay::saveScreenshot() const {
+    if (frame_.empty()) return;
+    std::filesystem::path path = freeScreenshotPath();
+    if (path.empty()) {
+        std::fprintf(stderr, "morvel: no screenshot taken: morvel-001.png to morvel-%03d.png all exist\n",
+                     MAX_SCREENSHOTS);
+        return;
+    }
+    if (writeIndexedPng(path.string(), frame_.data(), width_, height_, palette_.dac(), SCREENSHOT_COLOURS)) {
+        std::fprintf(stderr, "morvel: screenshot saved as %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "morvel: could not write the screenshot %s\n", path.c_str());
+    }
+}
+
+} // namespace host

@@ -1,0 +1,221 @@
+#include "kernel/KernelFunctions.h"
+
+#include <cstring>
+
+#include "kernel/Font.h"
+#include "kernel/InputState.h"
+#include "kernel/KernelLog.h"
+#include "kernel/KernelRecord.h"
+#include "kernel/KernelText.h"
+#include "kernel/Loader.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Palette.h"
+#include "kernel/Pointer.h"
+#include "kernel/ProcessTable.h"
+#include "kernel/Registry.h"
+#include "lib/XmsLibrary.h"
+#include "platform/Memory.h"
+#include "protocol/Mailbox.h"
+#include "protocol/SharedRecord.h"
+
+namespace morvel::kernel {
+
+namespace {
+
+constexpr const char* NOT_FOUND = "NOT FOUND";
+constexpr size_t REGISTRY_KEY_BYTES = 200;  // 199 characters
+constexpr size_t REGISTRY_VALUE_BYTES = 100; // 99 characters
+constexpr size_t LOG_LINE_BYTES = LOG_LINE_CHARS + 1;
+constexpr size_t SYSTEM_VALUE_BYTES = SYSTEM_TEXT_BYTES;
+
+int16_t popSigned() { return int16_t(popValue()); }
+
+// The callee's order: pop the parameters from byte 2, then push the results from byte 2.
+void beginResults() { resetCursor(); }
+
+void pushResult(int v) {
+    beginResults();
+    pushValue(v);
+}
+
+Rect popRect() {
+    resetCursor();
+    int16_t a = popSigned(), b = popSigned(), c = popSigned(), d = popSigned();
+    return {a, b, c, d};
+}
+
+
+} // namespace
+
+void lookupSystemText(const uint8_t* area, const char* key, char* value, unsigned valueSize) {
+    size_t keyLength = strnlen(key, SYSTEM_TEXT_BYTES);
+    for (size_t i = 0; i < SYSTEM_TEXT_BYTES && area[i] != 0 && keyLength > 0; ++i) {
+        size_t k = 0;
+        while (k < keyLength && i + k < SYSTEM_TEXT_BYTES && area[i + k] == uint8_t(key[k])) ++k;
+        if (k < keyLength) continue;
+        size_t start = i + keyLength, end = start;
+        if (start >= SYSTEM_TEXT_BYTES || area[start] == 0) break;
+        while (end < SYSTEM_TEXT_BYTES && area[end] != 0 && area[end] != '\n' && area[end] != '\r') ++end;
+        size_t length = end - start < valueSize - 1 ? end - start : valueSize - 1;
+        for (size_t c = 0; c < length; ++c) value[c] = char(area[start + c]);
+        value[length] = 0;
+        return;
+    }
+    copyText(value, valueSize, NOT_FOUND);
+}
+
+bool acceptedWithoutAction(uint8_t function) {
+    for (uint8_t n : ACCEPTED_WITHOUT_ACTION)
+        if (n == function) return true;
+    return false;
+}
+
+void kfSetDefaultPalette() { buildPalette(); }
+void kfHidePointer() { erasePointer(); }
+void kfShowPointer() { drawPointer(); }
+
+void kfPointerInRect() {
+    Rect r = popRect();
+    const PointerState& p = pointer();
+    pushResult(r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom);
+}
+
+void kfSetPointerShape() {
+    resetCursor();
+    setPointerShape(popValue() & 0xFF);
+}
+
+void kfLookupSystemText() {
+    char key[TEXT_CAPACITY + 1];
+    resetCursor();
+    popString(key, sizeof key);
+    dos::FarPtr cell = kernelCells().systemText;
+    const uint8_t* area = dos::hostPointer(cell, SYSTEM_TEXT_CELL_BYTES);
+    char value[SYSTEM_VALUE_BYTES];
+    if (xmsLoad(cell, sharedRecord().systemBlock, SYSTEM_TEXT_OFFSET, SYSTEM_TEXT_BYTES) == 0)
+        copyText(value, sizeof value, NOT_FOUND);
+    else
+        lookupSystemText(area, key, value, sizeof value);
+    beginResults();
+    pushString(value);
+}
+
+void kfPointerVisible() { pushResult(pointer().visible); }
+void kfPollInput() { pollInput(); }
+void kfLeftDown() { pushResult(buttons().leftDown); }
+void kfRightDown() { pushResult(buttons().rightDown); }
+
+void kfWriteLog() {
+    char line[LOG_LINE_BYTES];
+    resetCursor();
+    popString(line, sizeof line);
+    writeLogLine(line);
+}
+
+void kfFreeLog() { freeLog(); }
+
+void kfLogInfo() {
+    beginResults();
+    pushValue(logBlock());
+    pushValue(logLines());
+}
+
+void kfFontInfo() {
+    resetCursor();
+    FontRow row = fontRow(int16_t(popValue()));
+    beginResults();
+    pushValue(row.handle);
+    pushValue(row.bytes);
+}
+
+void kfClicked() { pushResult(buttons().clicked); }
+void kfGetPointerShape() { pushResult(pointer().shape); }
+void kfSetPointerBounds() { pointer().bounds = popRect(); }
+void kfResetPointerBounds() { pointer().bounds = {0, 0, pointer().screen.right, pointer().screen.bottom}; }
+
+void kfSetPointerPos() {
+    resetCursor();
+    pointer().x = popSigned();
+    pointer().y = popSigned();
+}
+
+void kfGetPointerPos() {
+    beginResults();
+    pushValue(pointer().x);
+    pushValue(pointer().y);
+}
+
+void kfSetWorkArea() { pointer().workArea = popRect(); }
+void kfGraphicsMode() { pushResult(graphicsMode()); }
+void kfScreenWidth() { pushResult(pointer().screen.right); }
+void kfScreenHeight() { pushResult(pointer().screen.bottom); }
+
+void kfInputState() {
+    pollInput();
+    const PointerState& p = pointer();
+    beginResults();
+    pushValue(p.x);
+    pushValue(p.y);
+    pushValue(p.visible);
+    pushValue(buttons().leftDown);
+    pushValue(buttons().rightDown);
+}
+
+void kfHomeDirectory() {
+    beginResults();
+    pushString(homeDirectory());
+}
+
+void kfMessageBox() {
+    char text[MESSAGE_CHARS + 1];
+    resetCursor();
+    popString(text, sizeof text);
+    kernelMessage(text);
+}
+
+void kfKeyAvailable() {
+    pollKeyboard();
+    pushResult(!keyBuffer().empty());
+}
+
+void kfReadKey() {
+    if (keyBuffer().empty()) return;
+    pushResult(keyBuffer().pop());
+}
+
+void kfLastStarted() { pushResult(processTable().lastStarted); }
+
+void kfRegistryGet() {
+    char key[REGISTRY_KEY_BYTES];
+    resetCursor();
+    popString(key, sizeof key);
+    const char* value = Registry::lookup(key);
+    beginResults();
+    pushString(value);
+}
+
+void kfRegistrySet() {
+    char key[REGISTRY_KEY_BYTES], value[REGISTRY_VALUE_BYTES];
+    resetCursor();
+    popString(key, sizeof key);
+    popString(value, sizeof value);
+    Registry::update(key, value);
+}
+
+void kfShutdown() { requestStop(); }
+void kfNothing() {}
+
+// The text travels through the mailbox as a program's message would; it is taken out before
+// the pointer is erased, since erasing sends pixels through the same mailbox.
+void kfUnknown(uint8_t function) {
+    resetCursor();
+    pushString(TextBuilder(scratch(), SCRATCH_BYTES).text("Unknown kernel function #").decimal(function).text(" called").str());
+    char text[MESSAGE_CHARS + 1];
+    resetCursor();
+    popString(text, sizeof text);
+    erasePointer();
+    kernelMessage(text);
+    drawPointer();
+}
+
+} // namespace morvel::kernel

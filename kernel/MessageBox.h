@@ -1,0 +1,21 @@
+#pragma once
+// The kernel's modal box: the caption "Kernel Message" and one line of text, centred on the
+// work area's right and bottom values, until a key is pressed.
+#include <cstddef>
+
+namespace morvel::kernel {
+
+constexpr size_t MESSAGE_CHARS = 99;
+constexpr int MESSAGE_HALF_WIDTH = 150;
+constexpr int MESSAGE_HALF_HEIGHT = 75;
+
+struct BoxGeometry {
+    int x0, y0, x1, y1;
+};
+
+BoxGeometry messageBoxGeometry();
+
+// Texts longer than MESSAGE_CHARS are cut. Callers erase the pointer before and draw it after.
+void kernelMessage(const char* text);
+
+} // namespace morvel::kernel

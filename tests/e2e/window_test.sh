@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# The real window: `morvel` runs a program in an SDL2 window on a private virtual X server, and
+# real X input events (xdotool) must reach the program through the mouse driver and the keyboard
+# buffer, at the right pixels through the window's scaling.
+#   window_test.sh MORVEL DRIVE CLOSE_WINDOW
+set -uo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: window_test.sh MORVEL DRIVE CLOSE_WINDOW" >&2
+  exit 2
+fi
+morvel=$1
+drive=$2
+close_window=$3
+program='C:\PROBES\CLICK.EXE'
+patience=30 # seconds any one step may take before the test calls it hung
+
+for tool in Xvfb xdotool setxkbmap; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing; tools/setup.sh installs it"
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+out=$work/morvel.out
+err=$work/morvel.err
+xvfb_pid=""
+morvel_pid=""
+checked=0 # lines of the program's output already compared
+
+cleanup() {
+  [ -n "$morvel_pid" ] && kill "$morvel_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for f in "$out" "$err" "$work/xvfb.log"; do
+    if [ -s "$f" ]; then
+      echo "--- $(basename "$f"):"
+      cat "$f"
+    fi
+  done
+  exit 1
+}
+
+ok() { echo "ok: $*"; }
+
+morvel_running() { [ -n "$morvel_pid" ] && kill -0 "$morvel_pid" 2>/dev/null; }
+
+# The program's next line of output must be exactly this.
+expect_line() {
+  local expected=$1 deadline=$((SECONDS + patience))
+  while [ "$(wc -l <"$out")" -le "$checked" ]; do
+    morvel_running || fail "morvel ended before printing '$expected'"
+    [ $SECONDS -lt $deadline ] || fail "no '$expected' within ${patience}s"
+    sleep 0.05
+  done
+  checked=$((checked + 1))
+  local got
+  got=$(sed -n "${checked}p" "$out")
+  [ "$got" = "$expected" ] || fail "expected '$expected', the program printed '$got'"
+  ok "$expected"
+}
+
+# ---- Without any display server: one line naming --headless, a failure status, no hang.
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout "$patience" \
+  "$morvel" --drive "$drive" run "$program" >"$work/nodisplay.out" 2>"$work/nodisplay.err" </dev/null
+status=$?
+[ $status -ne 124 ] || fail "morvel hung without a display server"
+[ $status -ne 0 ] || fail "morvel succeeded without a display server"
+[ "$(grep -c . "$work/nodisplay.err")" -eq 1 ] || fail "not one line without a display: $(cat "$work/nodisplay.err")"
+grep -q -- '--headless' "$work/nodisplay.err" || fail "the message names no --headless: $(cat "$work/nodisplay.err")"
+ok "without a display: status $status, $(cat "$work/nodisplay.err")"
+
+# ---- A private X server on a free display number (it writes the number once it listens).
+# Without GLX, so that SDL draws through its software renderer and no GL driver is loaded.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+deadline=$((SECONDS + patience))
+until [ -s "$work/display" ]; do
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  [ $SECONDS -lt $deadline ] || fail "Xvfb did not answer within ${patience}s"
+  sleep 0.05
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset WAYLAND_DISPLAY
+[ "$(xdotool getdisplaygeometry)" = "1280 1024" ] || fail "the X server $DISPLAY does not answer"
+setxkbmap us || fail "cannot set the keyboard layout"
+ok "X server on $DISPLAY"
+
+# ---- The program in its window.
+(cd "$work" && exec "$morvel" --drive "$drive" run "$program" >"$out" 2>"$err" </dev/null) &
+morvel_pid=$!
+expect_line "ready"
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+[ -n "$window" ] || fail "no window named Morvel"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+# 640x480 at 2x would fill the 1280-pixel width to the edge, so it opens at 1x.
+[ "$geometry" = "640x480" ] || fail "the window opened at $geometry, not 640x480"
+ok "window $window at $geometry"
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+
+# ---- The mouse at 1x: window pixels are screen pixels.
+xdotool mousemove --sync --window "$window" 100 200 mousedown 1
+expect_line "left down at 100 200"
+xdotool mouseup 1
+expect_line "left click at 100 200"
+xdotool mousemove --sync --window "$window" 639 479 mousedown 3
+expect_line "right down at 639 479"
+xdotool mouseup 3
+expect_line "right click at 639 479"
+
+# ---- At 2x with borders: 1300x1000 holds 1280x960 at (10, 20).
+xdotool windowmove --sync "$window" 0 0
+timeout "$patience" xdotool windowsize --sync "$window" 1300 1000 || fail "cannot resize the window"
+xdotool mousemove --sync --window "$window" 311 421 mousedown 1
+expect_line "left down at 150 200"
+# Dragged into the border above and left of the picture: the pointer stops at the screen's edge.
+xdotool mousemove --sync --window "$window" 5 5 mouseup 1
+expect_line "left click at 0 0"
+
+# ---- Smaller than 1x: 320x300 holds the picture at half size, 320x240 at (0, 30).
+timeout "$patience" xdotool windowsize --sync "$window" 320 300 || fail "cannot resize the window"
+xdotool mousemove --sync --window "$window" 161 151 mousedown 1
+expect_line "left down at 322 242"
+xdotool mouseup 1
+expect_line "left click at 322 242"
+timeout "$patience" xdotool windowsize --sync "$window" 640 480 || fail "cannot resize the window"
+xdotool mousemove --sync --window "$window" 320 240
+
+# ---- Keys as the BIOS delivers them.
+xdotool type x
+expect_line "key 120"
+xdotool key alt+a
+expect_line "key 0 30"
+xdotool key F1
+expect_line "key 0 59"
+xdotool key shift+F10
+expect_line "key 0 93"
+xdotool key ctrl+b
+expect_line "key 2"
+xdotool key shift+Tab
+expect_line "key 0 15"
+xdotool key Return
+expect_line "key 13"
+xdotool key Up
+expect_line "key 0 72"
+# The user's own layout: on a French keyboard the key left of 3 types é, 82h in code page 437.
+setxkbmap fr || fail "cannot set the French layout"
+xdotool key eacute
+expect_line "key 130"
+setxkbmap us || fail "cannot set the US layout"
+
+# ---- Host keys stay with the host: Ctrl+F5 saves the screen, the program sees nothing of it.
+xdotool key ctrl+F5
+xdotool type z
+expect_line "key 122"
+shot=$work/morvel-001.png
+grep -q "screenshot saved as $shot" "$err" || fail "no word of the screenshot on stderr"
+# An 8-bit palette PNG of 640x480: signature, then IHDR width, height, depth 8, colour type 3.
+header=$(od -An -tx1 -N26 "$shot" | tr -d ' \n')
+[ "$header" = "89504e470d0a1a0a0000000d4948445200000280000001e00803" ] \
+  || fail "the screenshot is not a 640x480 palette PNG: $header"
+ok "screenshot $shot"
+
+# ---- The close button types Esc: the program ends, the window closes, morvel ends cleanly.
+"$close_window" "$window" || fail "cannot ask the window to close"
+expect_line "key 27"
+expect_line "done"
+deadline=$((SECONDS + patience))
+while morvel_running; do
+  [ $SECONDS -lt $deadline ] || fail "morvel did not end after the program"
+  sleep 0.05
+done
+wait "$morvel_pid"
+status=$?
+morvel_pid=""
+[ $status -eq 0 ] || fail "morvel ended with status $status"
+[ -z "$(xdotool search --name '^Morvel$' 2>/dev/null)" ] || fail "the window is still there"
+ok "closed, status 0"
+echo "window test passed"

@@ -1,0 +1,394 @@
+// The input hub: the script falls on the mouse reads and runs forward while a program waits
+// for a key; display button changes are never lost or left held; and the real `morvel` runs
+// headless, deterministically, with screenshots that keep the palette indices, and ends with
+// the exit statuses it promises.
+#include "host/Input.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "host/Clock.h"
+#include "host/Console.h"
+#include "host/Machine.h"
+#include "host/MouseDriver.h"
+#include "platform/Interrupts.h"
+#include "platform/Mouse.h"
+#include "platform/Console.h"
+#include "platform/Video.h"
+#include "tests/host/MachineFixture.h"
+#include "tests/programs/MarkerScene.h"
+#include "tests/programs/ProbeEvents.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint8_t ESC = 27;
+
+struct MouseState {
+    uint16_t buttons;
+    int16_t x, y;
+};
+
+void mouseReset() {
+    dos::Registers regs; // AX = 0
+    dos::interrupt(dos::VEC_MOUSE, regs);
+}
+
+MouseState mouseRead() {
+    dos::Registers regs;
+    regs.ax = uint16_t(host::MouseDriver::Function::ReadState);
+    dos::interrupt(dos::VEC_MOUSE, regs);
+    return {regs.bx, int16_t(regs.cx), int16_t(regs.dx)};
+}
+
+// A fresh directory for a test's files, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = fs::temp_directory_path() /
+                ("morvel-input-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    operator const fs::path&() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- The hub in the machine.
+
+class HeadlessInput : public MachineTest {
+protected:
+    void useScript(const std::string& text) {
+        host::Script script;
+        std::string error;
+        ASSERT_TRUE(host::Script::parse(text, "t.scr", script, error)) << error;
+        machine->input().setScript(std::move(script));
+    }
+};
+
+TEST_F(HeadlessInput, ScriptMovesFallOnTheMouseReadsAndEachReadTakesAMillisecond) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    mouseReset();
+    useScript("move 10 20\nwait 3\nmove 30 40\n");
+    const uint64_t start = machine->clock().milliseconds();
+    for (int read = 1; read <= 3; ++read) EXPECT_EQ(mouseRead().x, 10) << "read " << read;
+    EXPECT_EQ(mouseRead().y, 40);
+    EXPECT_EQ(machine->clock().milliseconds() - start, 4u);
+    EXPECT_EQ(machine->input().polls(), 4u);
+}
+
+TEST_F(HeadlessInput, KeyTestsBetweenMouseReadsDoNotCountAsReads) {
+    useScript("wait 2\nkey x\n");
+    mouseRead();
+    EXPECT_FALSE(dos::keyWaiting());
+    mouseRead();
+    EXPECT_TRUE(dos::keyWaiting());
+    EXPECT_EQ(dos::readKey(), 'x');
+}
+
+TEST_F(HeadlessInput, KeyWaitRunsTheScriptForwardUntilAKeyComes) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    mouseReset();
+    useScript("wait 500\nmove 5 6\nwait 100\nkey alt+x\nwait 10\n");
+    EXPECT_EQ(dos::readKey(), 0);
+    EXPECT_EQ(dos::readKey(), 45);
+    EXPECT_EQ(mouseRead().x, 5);
+    EXPECT_FALSE(machine->input().script()->finished());
+}
+
+TEST_F(HeadlessInput, KeyWaitReadsEscOnceTheScriptIsOver) {
+    useScript("type ok\n");
+    EXPECT_EQ(dos::readKey(), 'o');
+    EXPECT_EQ(dos::readKey(), 'k');
+    EXPECT_EQ(dos::readKey(), ESC);
+}
+
+TEST_F(HeadlessInput, ShotInTextModeIsReportedAndTheRunGoesOn) {
+    TempDir dir;
+    const fs::path picture = dir / "text.png";
+    const fs::path screen = dir / "screen.txt";
+    useScript("shot " + picture.string() + "\ntext " + screen.string() + "\nkey q\n");
+    dos::consolePrint("hello from the console\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dos::readKey(), 'q');
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("t.scr:1: shot " + picture.string() + ": the screen is in text mode"), std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(picture));
+    EXPECT_EQ(readFile(screen), machine->console().screenText());
+    EXPECT_EQ(readFile(screen).substr(0, 23), "hello from the console\n");
+}
+
+// ---- With a window: a display of our own that hands out queued events.
+
+class FakeWindow : public host::Display {
+public:
+    struct Event {
+        enum Kind { Move, Button, Key } kind;
+        int x = 0, y = 0;
+        host::MouseButton button = host::MouseButton::Left;
+        bool down = false;
+    };
+    std::vector<Event> pending;
+    int started = 0, ended = 0, presents = 0;
+
+    void graphicsStarted(int, int) override { ++started; }
+    void graphicsEnded() override { ++ended; }
+    void present(const uint8_t*, int, int, const dos::DacEntry*) override { ++presents; }
+    void pump(host::InputSink& sink) override {
+        for (const Event& e : pending) {
+            if (e.kind == Event::Move) sink.pointerMoved(e.x, e.y);
+            if (e.kind == Event::Button) sink.buttonChanged(e.button, e.down);
+            if (e.kind == Event::Key) sink.keyByte(uint8_t(e.x));
+        }
+        pending.clear();
+    }
+    bool isHeadless() const override { return false; }
+};
+
+class WindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::MachineOptions o;
+        o.driveRoot = MORVEL_TEST_DRIVE;
+        o.terminal = false;
+        auto display = std::make_unique<FakeWindow>();
+        window = display.get();
+        machine = std::make_unique<host::Machine>(o, std::move(display));
+    }
+    void TearDown() override { machine.reset(); }
+
+    void press(host::MouseButton b, bool down) {
+        FakeWindow::Event e{FakeWindow::Event::Button};
+        e.button = b;
+        e.down = down;
+        window->pending.push_back(e);
+    }
+
+    std::unique_ptr<host::Machine> machine;
+    FakeWindow* window = nullptr;
+};
+
+TEST_F(WindowInput, WindowOpensAtTheFirstGraphicsModeAndClosesInText) {
+    EXPECT_EQ(window->started, 0);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    EXPECT_EQ(window->started, 1);
+    EXPECT_GE(window->presents, 1);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Text80x25));
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Text80x25));
+    EXPECT_EQ(window->ended, 1);
+}
+
+TEST_F(WindowInput, PressAndReleaseInOnePumpAreBothSeen) {
+    press(host::MouseButton::Left, true);
+    press(host::MouseButton::Left, false);
+    press(host::MouseButton::Right, true);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256)); // presents and pumps
+    EXPECT_EQ(mouseRead().buttons, 3);
+    EXPECT_EQ(mouseRead().buttons, 2);
+    EXPECT_EQ(mouseRead().buttons, 2);
+}
+
+TEST_F(WindowInput, ClosingTheWindowReleasesHeldButtons) {
+    press(host::MouseButton::Left, true);
+    press(host::MouseButton::Right, true);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    EXPECT_EQ(mouseRead().buttons, 3);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Text80x25));
+    EXPECT_EQ(mouseRead().buttons, 0);
+}
+
+TEST_F(WindowInput, PointerAndKeysFromTheWindowReachTheProgram) {
+    FakeWindow::Event move{FakeWindow::Event::Move};
+    move.x = 100;
+    move.y = 50;
+    FakeWindow::Event key{FakeWindow::Event::Key};
+    key.x = 'w';
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    mouseReset();
+    window->pending = {move, key};
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256)); // presents and pumps again
+    MouseState s = mouseRead();
+    EXPECT_EQ(s.x, 100);
+    EXPECT_EQ(s.y, 50);
+    EXPECT_EQ(dos::readKey(), 'w');
+}
+
+// ---- The real `morvel`.
+
+struct Outcome {
+    int status = -1;
+    std::string errors;
+};
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+Outcome runMorvel(const std::vector<std::string>& args, const fs::path& dir, const std::string& environment = "") {
+    std::string command = environment + " " + quoted(MORVEL_BINARY);
+    for (const std::string& a : args) command += " " + quoted(a);
+    const fs::path errors = dir / "stderr.txt";
+    command += " </dev/null >" + quoted((dir / "stdout.txt").string()) + " 2>" + quoted(errors.string());
+    const int raw = std::system(command.c_str());
+    Outcome run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.errors = readFile(errors);
+    return run;
+}
+
+struct Picture {
+    int width = 0, height = 0, bitDepth = 0, colourType = 0;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> pixels;
+    uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// libpng's state for one read, kept outside the function that calls setjmp.
+struct PngRead {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::FILE* file = nullptr;
+};
+
+bool decodePng(PngRead& r, Picture& picture) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    picture.width = int(png_get_image_width(r.png, r.info));
+    picture.height = int(png_get_image_height(r.png, r.info));
+    picture.bitDepth = png_get_bit_depth(r.png, r.info);
+    picture.colourType = png_get_color_type(r.png, r.info);
+    png_colorp entries = nullptr;
+    int count = 0;
+    png_get_PLTE(r.png, r.info, &entries, &count);
+    picture.palette.assign(entries, entries + count);
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        png_read_row(r.png, picture.pixels.data() + size_t(y) * size_t(picture.width), nullptr);
+    return true;
+}
+
+bool readPng(const fs::path& path, Picture& picture) {
+    PngRead r;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (r.file == nullptr) return false;
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    r.info = r.png != nullptr ? png_create_info_struct(r.png) : nullptr;
+    const bool ok = r.info != nullptr && decodePng(r, picture);
+    png_destroy_read_struct(&r.png, &r.info, nullptr);
+    std::fclose(r.file);
+    return ok;
+}
+
+class MorvelRun : public ::testing::Test {
+protected:
+    Outcome headless(const std::string& script, const std::vector<std::string>& more = {}) {
+        writeFile(dir / "input.scr", script);
+        std::vector<std::string> args = {"--headless", "--drive", MORVEL_TEST_DRIVE, "--script",
+                                         (dir / "input.scr").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"run", "C:\\INPUT\\MARKER.EXE"});
+        return runMorvel(args, dir);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(MorvelRun, SameScriptGivesTheSamePictureWithThePaletteIndices) {
+    const std::string shots[] = {(dir / "first.png").string(), (dir / "second.png").string()};
+    for (const std::string& shot : shots) {
+        Outcome run = headless("move 320 240\nwait 5\nclick 150 120\nmove 400 300\nwait 5\nshot " + shot + "\nkey esc\n");
+        ASSERT_EQ(run.status, 0) << run.errors;
+    }
+    const std::string first = readFile(shots[0]);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, readFile(shots[1]));
+
+    Picture p;
+    ASSERT_TRUE(readPng(shots[0], p));
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+    EXPECT_EQ(p.bitDepth, 8);
+    EXPECT_EQ(p.colourType, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(p.palette.size(), 256u);
+    EXPECT_EQ(p.at(150, 120), marker::LEFT_STAMP);
+    EXPECT_EQ(p.at(149, 121), marker::LEFT_STAMP);
+    EXPECT_EQ(p.at(152, 120), marker::RED);
+    EXPECT_EQ(p.at(400, 300), marker::MARKER);
+    EXPECT_EQ(p.at(402, 302), marker::MARKER);
+    EXPECT_EQ(p.at(403, 300), marker::GREEN);
+    EXPECT_EQ(p.at(320, 240), marker::GREEN); // where the marker was, the scene again
+    EXPECT_EQ(p.at(5, 5), marker::BACKGROUND);
+    EXPECT_EQ(p.at(30, 420), marker::BLUE);
+    const png_color red = p.palette[marker::RED], yellow = p.palette[marker::MARKER];
+    EXPECT_EQ((std::vector<int>{red.red, red.green, red.blue}), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ((std::vector<int>{yellow.red, yellow.green, yellow.blue}), (std::vector<int>{255, 255, 0}));
+    const png_color grey = p.palette[7]; // the standard colour 7 of the default DAC, 42 of 63
+    EXPECT_EQ(grey.red, 42 * 255 / 63);
+}
+
+TEST_F(MorvelRun, RunThatNeverShutsDownEndsAtThePollLimitWithStatusThree) {
+    Outcome run = headless("move 10 10\n", {"--timeout-polls", "300"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.errors.find("no shutdown after 300 input polls"), std::string::npos) << run.errors;
+}
+
+TEST_F(MorvelRun, ScriptErrorStopsTheRunBeforeAnythingBoots) {
+    const fs::path trace = dir / "trace.txt";
+    Outcome run = headless("move 1 1\njump 3\n", {"--trace", trace.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find((dir / "input.scr").string() + ":2: unknown command 'jump'"), std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(trace));
+}
+
+TEST_F(MorvelRun, WithoutADisplayServerAGraphicsProgramNamesHeadless) {
+    const std::string noServer = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
+    Outcome run = runMorvel({"--drive", MORVEL_TEST_DRIVE, "run", "C:\\INPUT\\MARKER.EXE"}, dir, noServer);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("--headless"), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
+TEST_F(MorvelRun, TextProgramRunsWithoutAnyDisplay) {
+    const std::string noServer = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
+    Outcome run = runMorvel({"--drive", MORVEL_TEST_DRIVE, "run", "C:\\PROBES\\EXIT.EXE"}, dir, noServer);
+    EXPECT_EQ(run.status, probe::EXIT_STATUS) << run.errors;
+}
+
+TEST_F(MorvelRun, BadOptionValuesAreRefused) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--speed", "0"}, {"--speed", "fast"}, {"--timeout-polls", "0"}, {"--timeout-polls"}, {"--script"}}) {
+        Outcome run = runMorvel(args, dir);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.errors.find(args[0]), std::string::npos) << run.errors;
+    }
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// A machine with the kernel's record and XMS set up, a stand-in graphics driver on 0xA0
+// that keeps a screen and records every operation, and a stand-in mouse driver on 33h.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/Display.h" // the machine constructor destroys its display argument here
+#include "tests/host/MachineFixture.h"
+
+namespace kerneltest {
+
+struct GfxRequest {
+    uint8_t op;
+    std::vector<int> values;
+    std::string text;
+};
+
+struct FakeDriver {
+    static constexpr int WIDTH = 640, HEIGHT = 480;
+    std::vector<uint8_t> screen = std::vector<uint8_t>(WIDTH * HEIGHT, 0);
+    std::vector<GfxRequest> requests;
+    uint16_t mode = 255;
+    uint8_t unloadAnswer = 1;
+    uint16_t savedHandle = 0;
+
+    uint8_t& pixel(int x, int y) { return screen[size_t(y) * WIDTH + size_t(x)]; }
+    std::vector<GfxRequest> only(uint8_t op) const;
+    size_t count(uint8_t op) const { return only(op).size(); }
+};
+
+struct MouseCall {
+    uint16_t function, cx, dx;
+};
+
+struct FakeMouse {
+    bool installed = true;
+    uint16_t buttons = 0;
+    int16_t column = 0, row = 0;
+    std::vector<MouseCall> calls;
+};
+
+FakeDriver& driver();
+FakeMouse& mouse();
+
+class KernelTest : public MachineTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void typeKeys(const std::string& keys);
+    // Fills the pointer shapes of the system block: every shape opaque in `colour`, with
+    // the hot spot bytes given, or as the bytes say.
+    void storeShapes(const std::vector<uint8_t>& file);
+    // The graphics state initPointer leaves, without the mouse calls.
+    void screenOf(int maxX, int maxY);
+};
+
+} // namespace kerneltest
