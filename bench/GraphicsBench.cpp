@@ -133,6 +133,10 @@ void SaveAndPutArea25ThroughTheDriver(benchmark::State& state) {
     withDriver(state, [](benchmark::State& s) {
         for (auto _ : s) {
             uint16_t handle = morvel::gfxSaveArea(100, 100, 100 + AREA - 1, 100 + AREA - 1);
+            if (handle == 0) {
+                s.SkipWithError("the driver saved nothing");
+                break;
+            }
             morvel::gfxPutArea(300, 200, handle);
             morvel::gfxFreeArea(handle);
         }

@@ -63,7 +63,7 @@ std::unique_ptr<Display> openWindowDisplay(std::string& error) { return SdlDispl
 std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
     setHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display server could be reached (") + SDL_GetError() + ")";
+        error = std::string("cannot reach the display server: ") + SDL_GetError();
         SDL_Quit();
         return nullptr;
     }
@@ -336,7 +336,10 @@ void SdlDisplay::toggleFullscreen() {
 }
 
 void SdlDisplay::saveScreenshot() const {
-    if (frame_.empty()) return;
+    if (frame_.empty()) {
+        std::fprintf(stderr, "morvel: no screenshot taken: nothing has been shown yet\n");
+        return;
+    }
     std::filesystem::path path = freeScreenshotPath();
     if (path.empty()) {
         std::fprintf(stderr, "morvel: no screenshot taken: morvel-001.png to morvel-%03d.png all exist\n",

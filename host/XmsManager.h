@@ -62,7 +62,9 @@ public:
     static constexpr uint32_t STORAGE_BASE = 0x110000; // linear address of the storage, above the HMA
     static constexpr uint32_t MAX_KB = 0xFFFF;         // sizes travel in 16-bit registers
     static constexpr unsigned MAX_HANDLES = 128;
-    static constexpr uint16_t LAST_HANDLE = 0xFFFE;    // numbers 1..LAST_HANDLE
+    // Numbers 1..LAST_HANDLE. Handles cross the mailbox as values, whose encoding carries 0 to
+    // 32767 exactly but not every number above.
+    static constexpr uint16_t LAST_HANDLE = 0x7FFF;
     static constexpr unsigned MAX_LOCKS = 255;
     static constexpr uint32_t KB = 1024;
 

@@ -7,9 +7,8 @@ namespace {
 constexpr int TASK_BAR_HEIGHT = 28;
 constexpr int BUTTON_MARGIN = 3; // between the task bar's edge and its buttons
 constexpr int BUTTON_GAP = 4;
-constexpr int MENU_BUTTON_WIDTH = 80;
-constexpr int SHUT_DOWN_WIDTH = 84;
-constexpr int TASK_BUTTON_WIDTH = 110;
+constexpr int MENU_BUTTON_WIDTH = 64;
+constexpr int SHUT_DOWN_WIDTH = 70;
 
 Rect buttonAt(const Rect& bar, int x1, int width) {
     return {x1, bar.y1 + BUTTON_MARGIN, x1 + width - 1, bar.y2 - BUTTON_MARGIN};
@@ -25,8 +24,11 @@ Layout computeLayout(int maxX, int maxY) {
     l.menuButton = buttonAt(l.taskBar, BUTTON_MARGIN, MENU_BUTTON_WIDTH);
     l.shutDownButton = buttonAt(l.taskBar, maxX - BUTTON_MARGIN - SHUT_DOWN_WIDTH + 1, SHUT_DOWN_WIDTH);
     int x = l.menuButton.x2 + 1 + BUTTON_GAP;
+    // The task buttons share the room between the two buttons with the message field.
+    int span = l.shutDownButton.x1 - BUTTON_GAP - x;
+    int slotWidth = span / (MAX_TASKS + 1) - BUTTON_GAP;
     for (Rect& slot : l.taskSlots) {
-        slot = buttonAt(l.taskBar, x, TASK_BUTTON_WIDTH);
+        slot = buttonAt(l.taskBar, x, slotWidth);
         x = slot.x2 + 1 + BUTTON_GAP;
     }
     l.messageField = {x, l.menuButton.y1, l.shutDownButton.x1 - 1 - BUTTON_GAP, l.menuButton.y2};

@@ -30,7 +30,8 @@ constexpr size_t fontGlyphBytes(const FontFileHeader& h) { return size_t(h.heigh
 constexpr size_t fontFileBytes(const FontFileHeader& h) {
     return sizeof(FontFileHeader) + FONT_CHARACTERS * fontGlyphBytes(h);
 }
-constexpr size_t FONT_MAX_FILE_BYTES = sizeof(FontFileHeader) + FONT_CHARACTERS * FONT_MAX_HEIGHT * FONT_MAX_BYTES_PER_ROW;
+constexpr size_t FONT_MAX_FILE_BYTES =
+    sizeof(FontFileHeader) + FONT_CHARACTERS * FONT_MAX_HEIGHT * FONT_MAX_BYTES_PER_ROW;
 
 // The files the driver loads from its directory, by text size.
 constexpr const char* FONT_FILE_SMALL = "FONT1.FNT";

@@ -45,8 +45,8 @@ bool readFace(const char* name, Face& face) {
     dos::FileHandle file = 0;
     if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return false;
     uint32_t length = 0;
-    bool ok = dos::fileLength(file, length) == dos::DosError::None && readExactly(file, &face.header, sizeof face.header) &&
-              validHeader(face.header, length) &&
+    bool ok = dos::fileLength(file, length) == dos::DosError::None &&
+              readExactly(file, &face.header, sizeof face.header) && validHeader(face.header, length) &&
               readExactly(file, face.glyphs, length - sizeof(FontFileHeader));
     dos::closeFile(file);
     return ok;

@@ -115,6 +115,12 @@ xdotool mousemove --sync --window "$window" 639 479 mousedown 3
 expect_line "right down at 639 479"
 xdotool mouseup 3
 expect_line "right click at 639 479"
+# Let go outside the window (it is centred on the 1280x1024 screen): the release still comes,
+# at the screen's edge.
+xdotool mousemove --sync --window "$window" 600 400 mousedown 1
+expect_line "left down at 600 400"
+xdotool mousemove --sync 1270 1015 mouseup 1
+expect_line "left click at 639 479"
 
 # ---- At 2x with borders: 1300x1000 holds 1280x960 at (10, 20).
 xdotool windowmove --sync "$window" 0 0

@@ -554,6 +554,7 @@ TEST_F(SavedAreas, AreaCutByTheScreenEdgeComesBackWhereItWas) {
     gfxFreeArea(bottomRight);
     uint16_t offScreen = gfxSaveArea(700, 10, 720, 30);
     ASSERT_NE(offScreen, 0);
+    clearScreen();
     gfxPutArea(0, 0, offScreen);
     EXPECT_EQ(ink().pixels, 0);
     gfxFreeArea(offScreen);
@@ -576,6 +577,18 @@ TEST_F(SavedAreas, PutIsClippedByTheViewportAndTheScreen) {
     gfxPutArea(620, 460, handle);
     EXPECT_TRUE(showsPattern(620, 460, 0, 0, 20, 20));
     gfxFreeArea(handle);
+}
+
+// Handles travel as values, which carry only 0 to 32767 exactly: saving and freeing through
+// every handle number the XMS manager could hand out must neither lose nor leak a block.
+TEST_F(SavedAreas, HandlesSurviveTheMailboxThroughEveryHandleNumber) {
+    unsigned blocks = liveBlocks();
+    for (long i = 0; i < 0x10000 + 16; ++i) {
+        uint16_t handle = gfxSaveArea(0, 0, 1, 1);
+        ASSERT_GT(xmsBlockSizeKb(handle), 0) << "save " << i << " answered " << handle;
+        gfxFreeArea(handle);
+        ASSERT_EQ(liveBlocks(), blocks) << "save " << i << " answered " << handle;
+    }
 }
 
 TEST_F(SavedAreas, SaveAnswers0WhenXmsRefuses) {
@@ -702,7 +715,8 @@ TEST(TextRule, ChoosesTheOlderLayoutOnlyWhenItAloneMakesSense) {
         {"size out of range", {15, 6, 11}, {15, 6, 1}, true, TextRule::OnZero},
         {"limits", {255, 10, 10}, {0, 0, 0}, true, TextRule::PastZero},
     };
-    for (const RuleCase& c : cases) EXPECT_EQ(graph::chooseTextRule(c.as311, c.as309, c.withColour), c.expected) << c.name;
+    for (const RuleCase& c : cases)
+        EXPECT_EQ(graph::chooseTextRule(c.as311, c.as309, c.withColour), c.expected) << c.name;
 }
 
 TEST_F(RunningDriver, TextAndWidthAreRightFromProgramsOfEitherTextRule) {
@@ -710,9 +724,12 @@ TEST_F(RunningDriver, TextAndWidthAreRightFromProgramsOfEitherTextRule) {
         const char* text;
         int colour, font, size;
     };
-    const LayoutCase cases[] = {{"Slider Test Program", 5 * 16 + 14, 6, 1}, {"CheckBox Dizo20 Example", 5 * 16 + 4, 6, 1},
-                                {"Close", 0, 6, 2},                        {"Value: 42", 15, 0, 1},
-                                {"x", 254, 6, 0},                          {"", 15, 6, 1}};
+    const LayoutCase cases[] = {{"Slider Test Program", 5 * 16 + 14, 6, 1},
+                                {"CheckBox Dizo20 Example", 5 * 16 + 4, 6, 1},
+                                {"Close", 0, 6, 2},
+                                {"Value: 42", 15, 0, 1},
+                                {"x", 254, 6, 0},
+                                {"", 15, 6, 1}};
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.text);
         clearScreen();

@@ -23,7 +23,6 @@ protected:
         MachineTest::SetUp();
         home = drive / "MORVEL";
         fs::copy(fs::path(MORVEL_DRIVE) / "MORVEL", home, fs::copy_options::recursive);
-        fs::remove(home / "DATA" / "DRIVERS" / "GRAPH" / "VGA.EXE"); // boots stop before graphics here
     }
     host::MachineOptions options() const override {
         host::MachineOptions o = MachineTest::options();

@@ -64,7 +64,8 @@ bool collect(const PcfFont& font, std::vector<const PcfGlyph*>& glyphs, int& wid
     for (unsigned c = 0; c < graph::FONT_CHARACTERS; ++c) {
         uint32_t code = cp437ToUnicode(uint8_t(c));
         auto it = code == 0 ? font.glyphs.end() : font.glyphs.find(code);
-        if (code != 0 && it == font.glyphs.end()) return error = "the font has no glyph for " + describe(c, code), false;
+        if (code != 0 && it == font.glyphs.end())
+            return error = "the font has no glyph for " + describe(c, code), false;
         glyphs.push_back(code == 0 ? nullptr : &it->second);
         if (code != 0) widest = std::max(widest, it->second.advance);
     }

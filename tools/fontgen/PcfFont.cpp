@@ -196,7 +196,8 @@ bool makeGlyph(const Metric& m, const Bitmaps& bitmaps, uint32_t offset, PcfGlyp
     normalise(data, bitmaps.format);
     for (int y = 0; y < height; ++y) {
         std::vector<bool> row(size_t(glyph.columns));
-        for (int x = 0; x < glyph.columns; ++x) row[size_t(x)] = data[size_t(y) * rowBytes + size_t(x / 8)] & (0x80 >> (x % 8));
+        const uint8_t* bits = data.data() + size_t(y) * rowBytes;
+        for (int x = 0; x < glyph.columns; ++x) row[size_t(x)] = bits[x / 8] & (0x80 >> (x % 8));
         glyph.rows.push_back(std::move(row));
     }
     return true;
@@ -233,7 +234,8 @@ bool readPcf(const std::string& path, PcfFont& font, std::string& error) {
               readEncodings(bytes, toc[PCF_BDF_ENCODINGS], glyphOf);
     if (!ok) return error = path + ": a table is damaged", false;
     for (const auto& [code, index] : glyphOf) {
-        if (index >= metrics.size() || index >= bitmaps.offsets.size()) return error = path + ": bad glyph index", false;
+        if (index >= metrics.size() || index >= bitmaps.offsets.size())
+            return error = path + ": bad glyph index", false;
         PcfGlyph glyph;
         if (!makeGlyph(metrics[index], bitmaps, bitmaps.offsets[index], glyph))
             return error = path + ": a glyph's bitmap runs past its table", false;
