@@ -31,7 +31,7 @@ Layout layout;
 ProgramList programs;
 Menu menu;
 TaskBar taskBar;
-bool programEnded = false; // the next slice repaints the screen
+bool repaintPending = false; // a program ended: the next slice repaints the screen
 
 void logLine(const char* format, const char* name) {
     char line[LOG_CHARS];
@@ -97,7 +97,7 @@ void programEndedEvent() {
     uint16_t vector = popValue();
     if (vector == runtime().ownVector) return; // the desktop's own end, at shutdown
     taskBar.remove(uint8_t(vector));
-    programEnded = true;
+    repaintPending = true;
 }
 
 void desktopMessage() {
@@ -116,8 +116,8 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (programEnded) {
-        programEnded = false;
+    if (repaintPending) {
+        repaintPending = false;
         repaintEverything();
     }
     if (taskBar.message.expire(dos::calendarSeconds())) taskBar.drawMessage(layout);

@@ -9,6 +9,7 @@ constexpr int BUTTON_MARGIN = 3; // between the task bar's edge and its buttons
 constexpr int BUTTON_GAP = 4;
 constexpr int MENU_BUTTON_WIDTH = 64;
 constexpr int SHUT_DOWN_WIDTH = 70;
+constexpr int MAX_TASK_WIDTH = 180;
 
 Rect buttonAt(const Rect& bar, int x1, int width) {
     return {x1, bar.y1 + BUTTON_MARGIN, x1 + width - 1, bar.y2 - BUTTON_MARGIN};
@@ -27,6 +28,7 @@ Layout computeLayout(int maxX, int maxY) {
     // The task buttons share the room between the two buttons with the message field.
     int span = l.shutDownButton.x1 - BUTTON_GAP - x;
     int slotWidth = span / (MAX_TASKS + 1) - BUTTON_GAP;
+    if (slotWidth > MAX_TASK_WIDTH) slotWidth = MAX_TASK_WIDTH;
     for (Rect& slot : l.taskSlots) {
         slot = buttonAt(l.taskBar, x, slotWidth);
         x = slot.x2 + 1 + BUTTON_GAP;

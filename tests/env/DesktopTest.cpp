@@ -60,6 +60,7 @@ struct Stage {
     int16_t x = 0, y = 0;
     uint16_t clicked = 0;
     bool pointerShown = true;
+    bool noBlockToSave = false;
     std::function<void()> duringStart; // what the kernel does inside function 48
 
     std::vector<int> functions;
@@ -180,7 +181,7 @@ Reply standInAnswer(const Drawn& d) {
     switch (d.op) {
     case GfxOp::MaxX: return {{}, {stage.maxX}};
     case GfxOp::MaxY: return {{}, {stage.maxY}};
-    case GfxOp::SaveArea: return {{}, {xmsCall(XMS_ALLOCATE, 1)}};
+    case GfxOp::SaveArea: return {{}, {stage.noBlockToSave ? 0 : xmsCall(XMS_ALLOCATE, 1)}};
     case GfxOp::FreeArea:
         if (blockLives(uint16_t(d.v[0]))) xmsCall(XMS_FREE, uint16_t(d.v[0]));
         return {};
@@ -396,6 +397,8 @@ struct MenuCase {
     std::string lastKeyAsked;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
+
 class DesktopMenuTest : public DesktopTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(DesktopMenuTest, ListsTheRegistryTitlesUpToTheFirstMissingKey) {
@@ -494,6 +497,19 @@ TEST_F(DesktopTest, ClickOutsideTheEntriesClosesTheMenuWithoutStarting) {
         EXPECT_EQ(machine->xms()->liveHandles(), blocksBefore);
     }
     EXPECT_TRUE(stage.started.empty());
+}
+
+TEST_F(DesktopTest, MenuWithoutASavedScreenRepaintsEverythingWhenItCloses) {
+    startDesktop();
+    announce("Alpha", 0x93);
+    stage.noBlockToSave = true;
+    openMenu();
+    size_t mark = stage.drawn.size();
+    clickAt(stage.maxX / 2, stage.maxY / 4);
+    EXPECT_EQ(count(GfxOp::PutArea, mark), 0u);
+    EXPECT_EQ(count(GfxOp::FreeArea, mark), 0u);
+    EXPECT_TRUE(paintedWholeScreen(mark));
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}}));
 }
 
 TEST_F(DesktopTest, ShutDownButtonAsksTheKernelToShutDownOnAClickOnly) {

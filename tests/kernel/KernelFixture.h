@@ -50,8 +50,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void typeKeys(const std::string& keys);
-    // Fills the pointer shapes of the system block: every shape opaque in `colour`, with
-    // the hot spot bytes given, or as the bytes say.
+    // Stores `file` as the pointer shapes of the system block.
     void storeShapes(const std::vector<uint8_t>& file);
     // The graphics state initPointer leaves, without the mouse calls.
     void screenOf(int maxX, int maxY);

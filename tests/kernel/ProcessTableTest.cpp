@@ -71,15 +71,19 @@ TEST_F(ProcessTableTest, ShutdownEndsTheLastRowFirstAndTheDesktopLastTellingTheD
 }
 
 TEST_F(ProcessTableTest, ProgramEndedInItsSliceIsEndedBeforeTheNextRowWhichSkipsTheRound) {
+    dos::setVector(0x95, dos::codeAddress(program<0x95>));
+    add(0x95);
     endsInSlice = 0x93;
     runSliceRound();
     const std::vector<Event> expected = {
-        {0x92, EV_SLICE, -1}, {0x93, EV_SLICE, -1}, {0x92, EV_PROGRAM_ENDED, 0x93}, {0x93, EV_UNLOAD, -1},
+        {0x92, EV_SLICE, -1},  {0x93, EV_SLICE, -1}, {0x92, EV_PROGRAM_ENDED, 0x93},
+        {0x93, EV_UNLOAD, -1}, {0x95, EV_SLICE, -1},
     };
-    EXPECT_EQ(events, expected);
-    EXPECT_EQ(processTable().programCount, 2);
+    EXPECT_EQ(events, expected) << "0x94 moved into row 1 and waits for the next round";
+    EXPECT_EQ(processTable().programCount, 3);
     EXPECT_EQ(processTable().rows[1].vector, 0x94);
-    EXPECT_EQ(processTable().rows[2].vector, 0x94) << "the last row keeps its copy";
+    EXPECT_EQ(processTable().rows[2].vector, 0x95);
+    EXPECT_EQ(processTable().rows[3].vector, 0x95) << "the last row keeps its copy";
 }
 
 TEST_F(ProcessTableTest, DesktopCannotEndItselfThroughTheEndFlag) {
