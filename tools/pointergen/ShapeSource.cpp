@@ -85,7 +85,12 @@ private:
                         std::to_string(text.size()) + " characters, not 25");
         for (size_t x = 0; x < text.size(); ++x) {
             int index = colours_[uint8_t(text[x])];
-            if (index == UNDEFINED) return fail("'" + std::string(1, text[x]) + "' has no colour");
+            if (index == UNDEFINED) {
+                std::string message(1, '\'');
+                message += text[x];
+                message += "' has no colour";
+                return fail(message);
+            }
             current_->pixels[size_t(row_)][x] = uint8_t(index);
         }
         ++row_;
