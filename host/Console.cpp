@@ -27,8 +27,8 @@ bool onScreen(int column, int row) {
 
 } // namespace
 
-Console::Console(Clock& clock, bool useTerminal) : clock_(clock) {
-    if (useTerminal) terminal_ = Terminal::openHost();
+Console::Console(Clock& clock, bool useTerminal, bool terminalKeys) : clock_(clock) {
+    if (useTerminal) terminal_ = Terminal::openHost(terminalKeys);
 }
 
 Console::~Console() {

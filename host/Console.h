@@ -24,7 +24,7 @@ public:
     static constexpr int COLUMNS = 80;
     static constexpr int ROWS = 25;
 
-    Console(Clock& clock, bool useTerminal);
+    Console(Clock& clock, bool useTerminal, bool terminalKeys = true);
     ~Console();
 
     // Output. `standardOutput` is the text-mode stream: a line end moves to the start of the

@@ -87,8 +87,16 @@ void Input::startFrame(HostClock::time_point now) {
 }
 
 void Input::present() {
-    if (display_ != nullptr && video_.isGraphics())
-        display_->present(video_.pixels(), video_.width(), video_.height(), video_.dacTable());
+    if (display_ == nullptr || !video_.isGraphics()) return;
+    const uint8_t* pixels = video_.pixels();
+    if (video_.mode() == dos::VideoMode::Vga640x480x16) {
+        // Only the low four bits of a pixel reach the screen in the 16-colour mode.
+        size_t count = size_t(video_.width()) * size_t(video_.height());
+        sixteenColourFrame_.resize(count);
+        for (size_t i = 0; i < count; ++i) sixteenColourFrame_[i] = pixels[i] & 0x0F;
+        pixels = sixteenColourFrame_.data();
+    }
+    display_->present(pixels, video_.width(), video_.height(), video_.dacTable());
 }
 
 void Input::modeChanged() {

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "host/Display.h"
 #include "host/Script.h"
@@ -36,7 +37,7 @@ public:
 
     struct Settings {
         bool paced = false;        // a window run: real time, pacing, presenting
-        uint32_t speed = 6000;     // input polls per second
+        uint32_t speed = 0;        // input polls per second (paced runs; at least one a frame)
         uint64_t pollLimit = 0;    // 0: none
     };
 
@@ -63,6 +64,7 @@ public:
     void extendedKey(uint8_t scanCode) override;
 
 private:
+    std::vector<uint8_t> sixteenColourFrame_; // the presented frame of the 16-colour mode
     using HostClock = std::chrono::steady_clock;
 
     void scriptMove(int x, int y) override;

@@ -45,7 +45,7 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Display> display
     memory_ = std::make_unique<Memory>();
     vectors_ = std::make_unique<Vectors>(*memory_);
     clock_ = std::make_unique<Clock>(options_.headless);
-    console_ = std::make_unique<Console>(*clock_, options_.terminal);
+    console_ = std::make_unique<Console>(*clock_, options_.terminal, !options_.headless);
     drive_ = std::make_unique<Drive>(options_.driveRoot, options_.startDirectory);
     tracer_ = std::make_unique<Tracer>(options_.traceFile);
     video_ = std::make_unique<VideoAdapter>();

@@ -149,9 +149,9 @@ void writeStdout(std::string_view bytes) {
 
 // ---- Construction.
 
-std::unique_ptr<Terminal> Terminal::openHost() {
+std::unique_ptr<Terminal> Terminal::openHost(bool keys) {
     const Style style = isatty(STDOUT_FILENO) ? Style::Ansi : Style::Plain;
-    const int keyboard = isatty(STDIN_FILENO) ? STDIN_FILENO : NO_KEYBOARD;
+    const int keyboard = keys && isatty(STDIN_FILENO) ? STDIN_FILENO : NO_KEYBOARD;
     rawMode.ansiOutput = style == Style::Ansi ? 1 : 0;
     return std::make_unique<Terminal>(style, writeStdout, keyboard);
 }

@@ -30,7 +30,8 @@ public:
 
     // The process's own terminal: ANSI on a tty stdout, plain lines otherwise; keys from stdin
     // only when it is a tty.
-    static std::unique_ptr<Terminal> openHost();
+    // The host terminal; its keyboard only when `keys` (headless runs take keys from the script).
+    static std::unique_ptr<Terminal> openHost(bool keys = true);
 
     // `keyboard` is a file descriptor to read keys from (not owned); a tty is put into raw mode.
     Terminal(Style style, Sink sink, int keyboard = NO_KEYBOARD);

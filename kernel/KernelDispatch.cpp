@@ -32,7 +32,7 @@ void runKernelFunction(uint8_t function) {
     case KF_WRITE_LOG: kfWriteLog(); break;
     case KF_FREE_LOG: kfFreeLog(); break;
     case KF_LOG_INFO: kfLogInfo(); break;
-    case KF_NOTIFY_DESKTOP: kfNothing(); break; // served once programs are started
+    case KF_NOTIFY_DESKTOP: kfNotifyDesktop(); break;
     case KF_FONT_INFO: kfFontInfo(); break;
     case KF_CLICKED: kfClicked(); break;
     case KF_CLICKED_TOO: kfClicked(); break;
@@ -47,7 +47,7 @@ void runKernelFunction(uint8_t function) {
     case KF_SCREEN_HEIGHT: kfScreenHeight(); break;
     case KF_INPUT_STATE: kfInputState(); break;
     case KF_HOME_DIRECTORY: kfHomeDirectory(); break;
-    case KF_START_PROGRAM: kfNothing(); break; // served once programs are started
+    case KF_START_PROGRAM: kfStartProgram(); break;
     case KF_MESSAGE_BOX: kfMessageBox(); break;
     case KF_KEY_AVAILABLE: kfKeyAvailable(); break;
     case KF_READ_KEY: kfReadKey(); break;

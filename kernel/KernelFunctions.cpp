@@ -15,6 +15,7 @@
 #include "kernel/Registry.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Memory.h"
+#include "protocol/Calls.h"
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
 
@@ -43,7 +44,6 @@ Rect popRect() {
     int16_t a = popSigned(), b = popSigned(), c = popSigned(), d = popSigned();
     return {a, b, c, d};
 }
-
 
 } // namespace
 
@@ -120,6 +120,9 @@ void kfLogInfo() {
     pushValue(logLines());
 }
 
+// The desktop finds the mailbox as the caller left it.
+void kfNotifyDesktop() { sendToDesktop(EV_DESKTOP_MESSAGE); }
+
 void kfFontInfo() {
     resetCursor();
     FontRow row = fontRow(int16_t(popValue()));
@@ -164,6 +167,13 @@ void kfInputState() {
 void kfHomeDirectory() {
     beginResults();
     pushString(homeDirectory());
+}
+
+void kfStartProgram() {
+    char path[TEXT_CAPACITY + 1];
+    resetCursor();
+    popString(path, sizeof path);
+    startProgram(path);
 }
 
 void kfMessageBox() {

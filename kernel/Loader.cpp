@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "kernel/InputState.h"
 #include "kernel/KernelKeys.h"
 #include "kernel/KernelRecord.h"
 #include "kernel/KernelText.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Pointer.h"
+#include "kernel/ProcessTable.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Console.h"
@@ -20,8 +24,47 @@ namespace {
 
 constexpr size_t REQUIRED_VERSION_BYTES = 6; // 5 characters
 constexpr const char* DRIVER_HANDOVER_FILE = "Qmptr.dat";
+constexpr const char* CHANGE_MAP_PREFIX = "Could not change map"; // the report adds ": "
+constexpr const char* TABLE_FULL = "Sorry, you have already 3 programs running.";
+constexpr const char* START_UNFINISHED = "Sorry, another program is still being started.";
+constexpr size_t DRIVE_ROOT_CHARS = 3; // "C:\"
 
 char home[HOME_TEXT_BYTES];
+
+// Between choosing the vector and registering the program the row being filled is not yet
+// counted, so a start made meanwhile (from the program's load or information event, or the
+// desktop's notice of it) would fill the same row and count it twice.
+bool startUnfinished = false;
+
+struct UnfinishedStart {
+    UnfinishedStart() { startUnfinished = true; }
+    ~UnfinishedStart() { startUnfinished = false; }
+    UnfinishedStart(const UnfinishedStart&) = delete;
+    UnfinishedStart& operator=(const UnfinishedStart&) = delete;
+};
+
+bool hasDriveLetter(const char* path) { return path[0] != 0 && path[1] == ':'; }
+bool onThisDrive(const char* path) {
+    return (path[0] == 'C' || path[0] == 'c') && path[1] == ':' && path[2] == '\\';
+}
+bool isDriveRoot(const char* full, const char* slash) {
+    return size_t(slash - full) + 1 == DRIVE_ROOT_CHARS && full[1] == ':';
+}
+
+// A path of this drive as it is; any other below the home directory, with one backslash
+// between them also when the home is the root.
+void fullProgramPath(const char* path, char* out, size_t size) {
+    TextBuilder full(out, size);
+    if (onThisDrive(path)) {
+        full.text(path);
+        return;
+    }
+    const char* homeText = homeDirectory();
+    size_t length = std::strlen(homeText);
+    full.text(homeText);
+    if (length == 0 || homeText[length - 1] != '\\') full.text("\\");
+    full.text(path);
+}
 
 void offerVector(uint8_t vector) {
     currentMailbox()->code = vector;
@@ -39,22 +82,56 @@ void reportDriverTooOld() {
     dos::readKey();
 }
 
+// The message box is drawn with the pointer hidden, and the pointer is left as it was.
+void refuseStart(const char* text, bool pointerDrawn) {
+    if (pointerDrawn) erasePointer();
+    kernelMessage(text);
+    if (pointerDrawn) drawPointer();
+}
+
+void changeToProgramDirectory(const char* directory) {
+    dos::DosError e = dos::changeDirectory(directory);
+    if (e == dos::DosError::None) return;
+    dos::reportError(CHANGE_MAP_PREFIX, e);
+    dos::readKey();
+}
+
+void refreshCornerAndPointer(bool pointerDrawn) {
+    if (!pointerDrawn) return;
+    refreshScreenCorner();
+    drawPointer();
+}
+
+// A hand-over file nobody read would hand a later program the address of a record that may
+// no longer be there.
+void removeUnreadHandover() { dos::deleteFile(HANDOVER_FILE); }
+
+void takeAnswer() {
+    Mailbox* m = currentMailbox();
+    switch (m->code) {
+    case ANSWER_TOO_OLD: resetCursor(); break;
+    case ANSWER_RESIDENT: registerProgram(processTable().nextVector, m->target); break;
+    default: removeUnreadHandover(); break; // ended without registering
+    }
+}
+
 } // namespace
 
 bool splitProgramPath(const char* path, char* directory, size_t directorySize, char* file, size_t fileSize) {
-    if (path[0] != 0 && path[1] == ':') return false;
-    char copy[PROGRAM_PATH_CHARS + 1];
-    if (strnlen(path, sizeof copy) > PROGRAM_PATH_CHARS) return false;
-    copyText(copy, sizeof copy, path);
-    char joined[HOME_TEXT_BYTES + PROGRAM_PATH_CHARS + 2];
-    TextBuilder(joined, sizeof joined).text(homeDirectory()).text("\\").text(copy);
-    char* slash = std::strrchr(joined, '\\');
-    size_t directoryLength = size_t(slash - joined);
-    if (directoryLength + 1 > directorySize || std::strlen(slash + 1) + 1 > fileSize) return false;
-    copyText(file, fileSize, slash + 1);
-    *slash = 0;
-    copyText(directory, directorySize, joined);
-    return true;
+    if (hasDriveLetter(path) && !onThisDrive(path)) return false;
+    if (strnlen(path, PROGRAM_PATH_CHARS + 1) > PROGRAM_PATH_CHARS) return false;
+    char full[HOME_TEXT_BYTES + PROGRAM_PATH_CHARS + 2];
+    fullProgramPath(path, full, sizeof full);
+    char* slash = std::strrchr(full, '\\');
+    if (slash == nullptr) return false;
+    // The root keeps its backslash: "C:" alone would be the current directory.
+    size_t directoryLength = size_t(slash - full) + (isDriveRoot(full, slash) ? 1 : 0);
+    if (directoryLength + 1 > directorySize) return false;
+    const bool nameFits = std::strlen(slash + 1) + 1 <= fileSize;
+    if (nameFits) copyText(file, fileSize, slash + 1);
+    full[directoryLength] = 0;
+    copyText(directory, directorySize, full);
+    return nameFits;
 }
 
 const char* homeDirectory() {
@@ -88,7 +165,41 @@ int loadGraphicsDriver(const char* path) {
     return 1;
 }
 
-int startProgram(const char*) { return 0; }
+int startProgram(const char* path) {
+    const bool pointerDrawn = pointer().visible == 1;
+    if (processTableFull()) {
+        refuseStart(TABLE_FULL, pointerDrawn);
+        return 0;
+    }
+    if (startUnfinished) {
+        refuseStart(START_UNFINISHED, pointerDrawn);
+        return 0;
+    }
+    if (pointerDrawn) erasePointer();
+    UnfinishedStart unfinished;
+    ProcessTable& table = processTable();
+    table.nextVector = findFreeVector();
+    char directory[PROGRAM_DIRECTORY_BYTES] = "";
+    char file[PROGRAM_FILE_BYTES] = "";
+    splitProgramPath(path, directory, sizeof directory, file, sizeof file);
+    changeToProgramDirectory(directory);
+    offerVector(table.nextVector);
+    if (writeHandover(sharedRecordAddress()) != dos::DosError::None) {
+        pollInput();
+        if (pointerDrawn) drawPointer();
+        return 0;
+    }
+    dos::ExecResult result;
+    if (file[0] == 0 || dos::exec(file, result) != dos::DosError::None) {
+        removeUnreadHandover();
+        refreshCornerAndPointer(pointerDrawn);
+        return 0;
+    }
+    takeAnswer();
+    refreshCornerAndPointer(pointerDrawn);
+    dos::changeDirectory(homeDirectory());
+    return 1;
+}
 
 void refreshScreenCorner() { gfxLine(0, 0, 0, 0, gfxGetPixel(0, 0)); }
 

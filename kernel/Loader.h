@@ -13,9 +13,11 @@ constexpr size_t DRIVER_FILE_BYTES = 10;  // 9 characters
 constexpr size_t HOME_TEXT_BYTES = 258;   // 257 characters
 
 // Directory := home directory, a backslash and the path; the part after its last backslash
-// moves to `file`. A path with a drive letter leaves both as they were. False, with both
-// left as they were, when the path is longer than PROGRAM_PATH_CHARS or a part does not fit
-// its buffer.
+// moves to `file`. A path that starts with "C:\" names its place on the drive itself and is
+// split the same way. Any other path with a drive letter, a path longer than
+// PROGRAM_PATH_CHARS and a directory longer than its buffer leave both outputs as they were;
+// a file name longer than its buffer leaves `file` as it was, so that no cut name is run.
+// True when both were written.
 bool splitProgramPath(const char* path, char* directory, size_t directorySize, char* file, size_t fileSize);
 
 // The home directory from the system block; the text lives until the next call.
@@ -24,8 +26,9 @@ const char* homeDirectory();
 // 1 when the driver ran (whatever it answered), 0 when it could not be started.
 int loadGraphicsDriver(const char* path);
 
-// Program starting belongs to the process table, which registers what it starts; until that
-// table serves programs, nothing is run and 0 is returned.
+// Runs the program as a child and registers it in the process table when it stays resident.
+// 1 when it ran (resident or not), 0 when it could not be started, the table was full or
+// another start had not finished (a program starting one while it is being registered).
 int startProgram(const char* path);
 
 // Redraws pixel (0, 0) in its own colour, after a child program may have left the screen

@@ -6,8 +6,21 @@
 namespace morvel::kernel {
 
 namespace {
+
 ProcessTable table{};
 constexpr uint8_t END_REQUESTED = 1;
+
+bool anyRowHolds(uint8_t vector) {
+    for (const ProcessRow& row : table.rows)
+        if (row.vector == vector) return true;
+    return false;
+}
+
+void raise(uint8_t vector, uint8_t event) {
+    currentMailbox()->code = event;
+    simulateInterrupt(vector);
+}
+
 } // namespace
 
 ProcessTable& processTable() { return table; }
@@ -17,11 +30,39 @@ void resetProcessTable() {
     table.nextVector = VEC_FIRST_PROGRAM;
 }
 
+bool processTableFull() { return table.programCount >= PROCESS_ROWS; }
+
+uint8_t findFreeVector() {
+    uint8_t vector = VEC_FIRST_PROGRAM;
+    while (anyRowHolds(vector)) ++vector;
+    return vector;
+}
+
+void requestInfo(uint8_t vector) { raise(vector, EV_INFO); }
+
+void registerProgram(uint8_t vector, uint8_t answerTag) {
+    const uint16_t r = table.programCount;
+    ProcessRow& row = table.rows[r];
+    row.vector = vector;
+    row.answerTag = answerTag;
+    row.slot = uint8_t(r);
+    table.lastStarted = vector;
+    raise(vector, EV_LOADED);
+    if (vector != VEC_FIRST_PROGRAM) {
+        requestInfo(vector);
+        sendToDesktop(EV_PROGRAM_STARTED);
+    }
+    requestInfo(vector);
+    resetCursor();
+    popString(row.name, sizeof row.name);
+    ++table.nextVector;
+    ++table.programCount;
+}
+
 // With row 0 empty there is no desktop to tell.
 void sendToDesktop(uint8_t event) {
     if (table.rows[0].vector == 0) return;
-    currentMailbox()->code = event;
-    simulateInterrupt(table.rows[0].vector);
+    raise(table.rows[0].vector, event);
 }
 
 void endProgram(int a) {
@@ -29,8 +70,7 @@ void endProgram(int a) {
     resetCursor();
     pushValue(table.rows[a].vector);
     sendToDesktop(EV_PROGRAM_ENDED);
-    currentMailbox()->code = EV_UNLOAD;
-    simulateInterrupt(table.rows[a].vector);
+    raise(table.rows[a].vector, EV_UNLOAD);
     table.rows[a] = ProcessRow{};
     for (int r = a; r < int(PROCESS_ROWS) - 1; ++r) table.rows[r] = table.rows[r + 1];
     if (table.programCount > 0) --table.programCount;

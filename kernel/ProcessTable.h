@@ -1,6 +1,6 @@
 #pragma once
-// The process table: four rows of running programs in start order, row 0 the desktop, and
-// the scheduler's round over them.
+// The process table: four rows of running programs in start order, row 0 the desktop, the
+// events that register and end a program, and the scheduler's round over them.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,19 +13,28 @@ struct [[gnu::packed]] ProcessRow {
     char name[PROGRAM_NAME_BYTES];
     uint8_t vector; // 0: empty row
     uint8_t answerTag;
-    uint8_t slot;
+    uint8_t slot;   // programCount when the row was filled; moves with the row
 };
 static_assert(sizeof(ProcessRow) == 203);
 
 struct ProcessTable {
     ProcessRow rows[PROCESS_ROWS];
-    uint16_t programCount;
+    uint16_t programCount; // rows 0..programCount-1 run, in start order
     uint8_t nextVector;
     uint16_t lastStarted;
 };
 
 ProcessTable& processTable();
 void resetProcessTable();
+bool processTableFull();
+
+// The lowest vector from 0x92 that no row holds, used or stale.
+uint8_t findFreeVector();
+
+// A program that answered resident on `vector`: its row, EV_LOADED, EV_INFO (first for the
+// desktop's EV_PROGRAM_STARTED unless it is the desktop itself) and the name it reports.
+void registerProgram(uint8_t vector, uint8_t answerTag);
+void requestInfo(uint8_t vector);
 
 // Does nothing while row 0 is empty.
 void sendToDesktop(uint8_t event);

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "host/Clock.h"
@@ -158,10 +160,14 @@ public:
     };
     std::vector<Event> pending;
     int started = 0, ended = 0, presents = 0;
+    std::vector<uint8_t> lastFrame;
 
     void graphicsStarted(int, int) override { ++started; }
     void graphicsEnded() override { ++ended; }
-    void present(const uint8_t*, int, int, const dos::DacEntry*) override { ++presents; }
+    void present(const uint8_t* pixels, int width, int height, const dos::DacEntry*) override {
+        ++presents;
+        lastFrame.assign(pixels, pixels + size_t(width) * size_t(height));
+    }
     void pump(host::InputSink& sink) override {
         for (const Event& e : pending) {
             if (e.kind == Event::Move) sink.pointerMoved(e.x, e.y);
@@ -389,6 +395,22 @@ TEST_F(MorvelRun, BadOptionValuesAreRefused) {
         EXPECT_EQ(run.status, 2) << args[0];
         EXPECT_NE(run.errors.find(args[0]), std::string::npos) << run.errors;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowInput, SixteenColourModeShowsOnlyTheLowFourBitsOfAPixel) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Vga640x480x16));
+    dos::frameBuffer()[0] = 0x1F;
+    dos::frameBuffer()[1] = 0x07;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // past the current frame
+    mouseRead();
+    ASSERT_GE(window->lastFrame.size(), 2u);
+    EXPECT_EQ(window->lastFrame[0], 0x0F);
+    EXPECT_EQ(window->lastFrame[1], 0x07);
+    EXPECT_EQ(dos::frameBuffer()[0], 0x1F) << "the frame buffer itself is left alone";
 }
 
 } // namespace

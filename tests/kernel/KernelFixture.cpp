@@ -50,7 +50,11 @@ void answer(uint8_t op, const GfxRequest& r) {
     case 6: pushValue(FakeDriver::HEIGHT - 1); break;
     case 7: d.pixel(r.values[0], r.values[1]) = uint8_t(r.values[2]); break;
     case 8: pushValue(d.pixel(r.values[0], r.values[1])); break;
-    case 11: pushValue(d.savedHandle = xmsAlloc(1)); break;
+    case 11:
+        pushValue(d.savedHandle = xmsAlloc(1));
+        d.saveArea(d.savedHandle, r.values[0], r.values[1], r.values[2], r.values[3]);
+        break;
+    case 12: d.putArea(r.values[0], r.values[1], uint16_t(r.values[2])); break;
     case 21: pushValue(int(8 * r.text.size())); break;
     case 22: pushValue(d.mode); break;
     case 255: currentMailbox()->code = d.unloadAnswer; break;
@@ -93,6 +97,24 @@ std::vector<GfxRequest> FakeDriver::only(uint8_t op) const {
     for (const GfxRequest& r : requests)
         if (r.op == op) out.push_back(r);
     return out;
+}
+
+void FakeDriver::saveArea(uint16_t handle, int x0, int y0, int x1, int y1) {
+    SavedArea& a = saved[handle];
+    a.width = x1 - x0 + 1;
+    a.height = y1 - y0 + 1;
+    a.pixels.clear();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) a.pixels.push_back(onScreen(x, y) ? pixel(x, y) : 0);
+}
+
+void FakeDriver::putArea(int x, int y, uint16_t handle) {
+    auto it = saved.find(handle);
+    if (it == saved.end()) return;
+    const SavedArea& a = it->second;
+    for (int dy = 0; dy < a.height; ++dy)
+        for (int dx = 0; dx < a.width; ++dx)
+            if (onScreen(x + dx, y + dy)) pixel(x + dx, y + dy) = a.pixels[size_t(dy * a.width + dx)];
 }
 
 FakeDriver& driver() { return fakeDriver; }

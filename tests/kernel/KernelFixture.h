@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct GfxRequest {
     std::string text;
 };
 
+// A screen area the driver kept (graphics operation 11), row by row.
+struct SavedArea {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
 struct FakeDriver {
     static constexpr int WIDTH = 640, HEIGHT = 480;
     std::vector<uint8_t> screen = std::vector<uint8_t>(WIDTH * HEIGHT, 0);
@@ -25,8 +32,12 @@ struct FakeDriver {
     uint16_t mode = 255;
     uint8_t unloadAnswer = 1;
     uint16_t savedHandle = 0;
+    std::map<uint16_t, SavedArea> saved; // put back by operation 12
 
     uint8_t& pixel(int x, int y) { return screen[size_t(y) * WIDTH + size_t(x)]; }
+    static bool onScreen(int x, int y) { return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT; }
+    void saveArea(uint16_t handle, int x0, int y0, int x1, int y1);
+    void putArea(int x, int y, uint16_t handle);
     std::vector<GfxRequest> only(uint8_t op) const;
     size_t count(uint8_t op) const { return only(op).size(); }
 };
