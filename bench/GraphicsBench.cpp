@@ -9,7 +9,7 @@
 #include <string>
 
 #include "env/graph/FontFile.h"
-#include "host/Machine.h"
+#include "bench/BenchMachine.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Files.h"
@@ -30,29 +30,20 @@ constexpr int AREA = 25;
 class StartedDriver {
 public:
     StartedDriver() {
-        char pattern[] = "/tmp/morvel-bench-graph-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        root_ = pattern;
-        if (!install()) return;
-        host::MachineOptions o;
-        o.driveRoot = root_.string();
-        o.headless = true;
-        o.terminal = false;
-        machine_ = std::make_unique<host::Machine>(o);
+        if (!install() || !machine_.boot()) return;
         xmsReset();
         ready_ = start() && morvel::gfxInit() == 1;
     }
     ~StartedDriver() {
         morvel::useMailbox(nullptr);
         xmsReset();
-        machine_.reset();
-        if (!root_.empty()) fs::remove_all(root_);
+        machine_.halt();
     }
     bool ready() const { return ready_; }
 
 private:
     bool install() {
-        fs::path from = fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", to = root_ / "GRAPH";
+        fs::path from = fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", to = machine_.root() / "GRAPH";
         std::error_code e;
         fs::create_directories(to, e);
         for (const char* name : {"VGA.EXE", graph::FONT_FILE_SMALL, graph::FONT_FILE_LARGE})
@@ -74,8 +65,7 @@ private:
                dos::exec("VGA.EXE", result) == dos::DosError::None && result.kind == dos::ExitKind::Resident;
     }
 
-    fs::path root_;
-    std::unique_ptr<host::Machine> machine_;
+    BenchMachine machine_;
     bool ready_ = false;
 };
 

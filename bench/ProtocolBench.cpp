@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Machine.h"
+#include "bench/BenchMachine.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
 #include "protocol/Calls.h"
@@ -32,25 +32,14 @@ void sumHandler(dos::Registers&) {
 class KernelStandIn {
 public:
     KernelStandIn() {
-        char pattern[] = "/tmp/morvel-bench-XXXXXX";
-        root_ = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-        host::MachineOptions o;
-        o.driveRoot = root_;
-        o.headless = true;
-        o.terminal = false;
-        machine_ = std::make_unique<host::Machine>(o);
+        machine_.boot();
         useMailbox(dos::farObject<Mailbox>(dos::farMalloc(sizeof(Mailbox))));
         dos::setVector(VEC_KERNEL, dos::codeAddress(sumHandler));
     }
-    ~KernelStandIn() {
-        useMailbox(nullptr);
-        machine_.reset();
-        if (root_ != "/tmp") std::filesystem::remove_all(root_);
-    }
+    ~KernelStandIn() { useMailbox(nullptr); }
 
 private:
-    std::string root_;
-    std::unique_ptr<host::Machine> machine_;
+    BenchMachine machine_;
 };
 
 void BM_KernelCallThreeInOneOut(benchmark::State& state) {

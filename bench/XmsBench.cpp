@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include "host/Machine.h"
+#include "bench/BenchMachine.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Memory.h"
 
@@ -17,32 +17,21 @@ constexpr uint16_t BYTES = 1024;
 class XmsRoundTrip {
 public:
     XmsRoundTrip() {
-        char pattern[] = "/tmp/morvel-bench-XXXXXX";
-        root_ = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-        host::MachineOptions o;
-        o.driveRoot = root_;
-        o.headless = true;
-        o.terminal = false;
-        machine_ = std::make_unique<host::Machine>(o);
+        machine_.boot();
         xmsReset();
         ready_ = !xmsInit().isNull();
         handle_ = xmsAlloc(1);
         source_ = dos::farMalloc(BYTES);
         dest_ = dos::farMalloc(BYTES);
     }
-    ~XmsRoundTrip() {
-        xmsReset();
-        machine_.reset();
-        if (root_ != "/tmp") std::filesystem::remove_all(root_);
-    }
+    ~XmsRoundTrip() { xmsReset(); }
     bool ready() const { return ready_ && handle_ != 0 && !source_.isNull() && !dest_.isNull(); }
     bool roundTrip() {
         return xmsStore(handle_, 0, source_, BYTES) == 1 && xmsLoad(dest_, handle_, 0, BYTES) == 1;
     }
 
 private:
-    std::string root_;
-    std::unique_ptr<host::Machine> machine_;
+    BenchMachine machine_;
     bool ready_ = false;
     uint16_t handle_ = 0;
     dos::FarPtr source_, dest_;

@@ -14,10 +14,10 @@ using dos::Registers;
 
 namespace {
 
-constexpr uint8_t MULTIPLEX_VECTOR = 0x2F;
-constexpr uint16_t INSTALLATION_CHECK = 0x4300;
-constexpr uint16_t GET_ENTRY = 0x4310;
-constexpr uint8_t INSTALLED = 0x80;
+constexpr uint8_t MULTIPLEX_VECTOR = dos::XMS_MULTIPLEX_VECTOR;
+constexpr uint16_t INSTALLATION_CHECK = dos::XMS_INSTALLATION_CHECK;
+constexpr uint16_t GET_ENTRY = dos::XMS_GET_ENTRY;
+constexpr uint8_t INSTALLED = dos::XMS_INSTALLED;
 constexpr uint16_t HMA_EXISTS = 1;
 
 } // namespace

@@ -9,51 +9,16 @@
 #include <vector>
 #include "platform/FarPtr.h"
 #include "platform/Interrupts.h"
+#include "platform/Xms.h"
 
 namespace host {
 
 class Memory;
 class Vectors;
 
-// XMS 3.0 error codes, returned in BL with AX = 0.
-enum class XmsError : uint8_t {
-    None = 0x00,
-    NotImplemented = 0x80,
-    GeneralError = 0x8E,
-    OutOfMemory = 0xA0,
-    OutOfHandles = 0xA1,
-    InvalidHandle = 0xA2,
-    InvalidSourceHandle = 0xA3,
-    InvalidSourceOffset = 0xA4,
-    InvalidDestHandle = 0xA5,
-    InvalidDestOffset = 0xA6,
-    InvalidLength = 0xA7,
-    NotLocked = 0xAA,
-    Locked = 0xAB,
-    LockOverflow = 0xAC,
-};
-
-enum class XmsFunction : uint8_t {
-    GetVersion = 0x00,
-    QueryFree = 0x08,
-    Allocate = 0x09,
-    Free = 0x0A,
-    Move = 0x0B,
-    Lock = 0x0C,
-    Unlock = 0x0D,
-    HandleInfo = 0x0E,
-    Resize = 0x0F,
-};
-
-// The record DS:SI points at for function 0Bh, as XMS 3.0 lays it out.
-struct [[gnu::packed]] XmsMove {
-    uint32_t length;
-    uint16_t sourceHandle;
-    uint32_t sourceOffset; // a seg:off far pointer when the handle is 0
-    uint16_t destHandle;
-    uint32_t destOffset;
-};
-static_assert(sizeof(XmsMove) == 16);
+using XmsError = dos::XmsError;
+using XmsFunction = dos::XmsFunction;
+using XmsMove = dos::XmsMove;
 
 class XmsManager {
 public:

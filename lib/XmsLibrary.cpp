@@ -8,25 +8,15 @@ using dos::Registers;
 
 namespace {
 
-constexpr uint8_t MULTIPLEX_VECTOR = 0x2F;
-constexpr uint16_t INSTALLATION_CHECK = 0x4300;
-constexpr uint16_t GET_ENTRY = 0x4310;
-constexpr uint8_t INSTALLED = 0x80;
+constexpr uint8_t MULTIPLEX_VECTOR = dos::XMS_MULTIPLEX_VECTOR;
+constexpr uint16_t INSTALLATION_CHECK = dos::XMS_INSTALLATION_CHECK;
+constexpr uint16_t GET_ENTRY = dos::XMS_GET_ENTRY;
+constexpr uint8_t INSTALLED = dos::XMS_INSTALLED;
 constexpr uint16_t SUCCESS = 1;
-constexpr uint8_t NOT_IMPLEMENTED = 0x80; // XMS 3.0 error code, also "no driver answered"
+constexpr uint8_t NOT_IMPLEMENTED = uint8_t(dos::XmsError::NotImplemented); // also "no driver answered"
 constexpr uint16_t PAIR = 2;              // XMS 3.0: "Length must be even"
 
-enum Function : uint8_t {
-    GET_VERSION = 0x00,
-    QUERY_FREE = 0x08,
-    ALLOCATE = 0x09,
-    FREE = 0x0A,
-    MOVE = 0x0B,
-    LOCK = 0x0C,
-    UNLOCK = 0x0D,
-    HANDLE_INFO = 0x0E,
-    RESIZE = 0x0F,
-};
+using Function = dos::XmsFunction;
 
 XmsLibrary xms{};
 
@@ -35,7 +25,7 @@ XmsLibrary xms{};
 // A null entry would return at once with the registers unchanged, which reads as success.
 bool callDriver(Function function, Registers& regs) {
     if (xms.entry.isNull()) return false;
-    regs.setAh(function);
+    regs.setAh(uint8_t(function));
     dos::callFar(xms.entry, regs);
     return true;
 }
@@ -69,7 +59,7 @@ unsigned nibble(uint16_t word, unsigned index) {
 // Query free memory; the driver clears BL on success, so a silent entry is no success.
 bool queryFree(Registers& regs) {
     regs.setBl(NOT_IMPLEMENTED);
-    return callDriver(QUERY_FREE, regs) && regs.bl() == 0;
+    return callDriver(Function::QueryFree, regs) && regs.bl() == 0;
 }
 
 // The address of the byte below `offset`, in a block or (handle 0) as a far pointer.
@@ -129,7 +119,7 @@ FarPtr xmsGetEntry() {
 
 uint16_t xmsGetVersion() {
     Registers regs;
-    if (!callDriver(GET_VERSION, regs)) return 0;
+    if (!callDriver(Function::GetVersion, regs)) return 0;
     xms.revision = regs.bx;
     xms.hma = regs.dx;
     return xms.revision;
@@ -174,13 +164,13 @@ uint16_t xmsLargestFreeKb() {
 
 uint16_t xmsAlloc(uint16_t kb) {
     Registers regs;
-    return withHandle(ALLOCATE, kb, regs) ? regs.dx : 0;
+    return withHandle(Function::Allocate, kb, regs) ? regs.dx : 0;
 }
 
 uint8_t xmsFree(uint16_t handle) {
     Registers regs;
     regs.bx = NOT_IMPLEMENTED;
-    if (withHandle(FREE, handle, regs)) return 0;
+    if (withHandle(Function::Free, handle, regs)) return 0;
     return regs.bl() != 0 ? regs.bl() : NOT_IMPLEMENTED;
 }
 
@@ -194,39 +184,39 @@ int xmsMove(uint32_t length, uint16_t srcHandle, uint32_t srcOffset, uint16_t ds
     Registers regs;
     regs.ds = cell.segment;
     regs.si = cell.offset;
-    return succeeds(MOVE, regs) ? 1 : 0;
+    return succeeds(Function::Move, regs) ? 1 : 0;
 }
 
 uint32_t xmsLock(uint16_t handle) {
     Registers regs;
-    if (!withHandle(LOCK, handle, regs)) return 0;
+    if (!withHandle(Function::Lock, handle, regs)) return 0;
     return uint32_t(regs.dx) << 16 | regs.bx;
 }
 
 int xmsUnlock(uint16_t handle) {
     Registers regs;
-    return withHandle(UNLOCK, handle, regs) ? 1 : 0;
+    return withHandle(Function::Unlock, handle, regs) ? 1 : 0;
 }
 
 int xmsLockCount(uint16_t handle) {
     Registers regs;
-    return withHandle(HANDLE_INFO, handle, regs) ? regs.bh() : -1;
+    return withHandle(Function::HandleInfo, handle, regs) ? regs.bh() : -1;
 }
 
 int xmsFreeHandles(uint16_t handle) {
     Registers regs;
-    return withHandle(HANDLE_INFO, handle, regs) ? regs.bl() : -1;
+    return withHandle(Function::HandleInfo, handle, regs) ? regs.bl() : -1;
 }
 
 uint16_t xmsBlockSizeKb(uint16_t handle) {
     Registers regs;
-    return withHandle(HANDLE_INFO, handle, regs) ? regs.dx : 0;
+    return withHandle(Function::HandleInfo, handle, regs) ? regs.dx : 0;
 }
 
 int xmsResize(uint16_t handle, uint16_t kb) {
     Registers regs;
     regs.bx = kb;
-    return withHandle(RESIZE, handle, regs) ? 1 : 0;
+    return withHandle(Function::Resize, handle, regs) ? 1 : 0;
 }
 
 int xmsCopy(uint16_t dstHandle, uint32_t dstOffset, uint16_t srcHandle, uint32_t srcOffset, uint32_t length) {

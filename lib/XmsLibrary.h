@@ -5,21 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include "platform/FarPtr.h"
+#include "platform/Xms.h"
 
-// The record function 0Bh reads at DS:SI, as XMS 3.0 lays it out.
-struct [[gnu::packed]] XmsMoveRecord {
-    uint32_t length;
-    uint16_t sourceHandle;  // 0: conventional memory
-    uint32_t sourceOffset;  // with handle 0, a seg:off far pointer
-    uint16_t destHandle;
-    uint32_t destOffset;
-};
-static_assert(sizeof(XmsMoveRecord) == 16);
-static_assert(offsetof(XmsMoveRecord, length) == 0);
-static_assert(offsetof(XmsMoveRecord, sourceHandle) == 4);
-static_assert(offsetof(XmsMoveRecord, sourceOffset) == 6);
-static_assert(offsetof(XmsMoveRecord, destHandle) == 10);
-static_assert(offsetof(XmsMoveRecord, destOffset) == 12);
+using XmsMoveRecord = dos::XmsMove;
 
 // The library's state in the program's data. The driver reads the move record and the
 // byte cell through far pointers, so their live copies sit in the program's heap.

@@ -160,13 +160,19 @@ TEST_F(ServicesTest, ProgramPathIsSplitBelowTheHomeDirectory) {
     fontFile(2);
     useFontKey("FONT.FNT");
     ASSERT_EQ(loadFont(), 1);
-    const std::string longName = std::string(100, 'a');
+    const std::string longName = std::string(100, 'a'), longestName = std::string(99, 'a');
     const SplitCase cases[] = {
         {"Programs\\Desk.exe", true, "C:\\KSERVICE\\Programs", "Desk.exe"},
         {"DESKTOP.EXE", true, "C:\\KSERVICE", "DESKTOP.EXE"},
-        {"C:\\MORVEL\\X.EXE", false, "before", "before"},
-        {"Dir\\ABCDEFGHIJKLMN.EXE", false, "before", "before"},
+        {"ABCDEFGHI.EXE", true, "C:\\KSERVICE", "ABCDEFGHI.EXE"},
+        {"C:\\MORVEL\\X.EXE", true, "C:\\MORVEL", "X.EXE"}, // a path of the drive itself
+        {"c:\\X.EXE", true, "c:\\", "X.EXE"},                // its root keeps the backslash
+        {"D:\\MORVEL\\X.EXE", false, "before", "before"},
+        {"C:X.EXE", false, "before", "before"},
+        {"C:/MORVEL/X.EXE", false, "before", "before"},
+        {"Dir\\ABCDEFGHIJKLMN.EXE", false, "C:\\KSERVICE\\Dir", "before"}, // never a cut name
         {longName.c_str(), false, "before", "before"},
+        {longestName.c_str(), false, "C:\\KSERVICE", "before"}, // 99 characters are split
     };
     for (const SplitCase& c : cases) {
         char directory[PROGRAM_DIRECTORY_BYTES] = "before", file[PROGRAM_FILE_BYTES] = "before";
