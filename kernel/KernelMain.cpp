@@ -147,12 +147,14 @@ void boot() {
     drawPointer();
 }
 
+void runMainLoopRound() {
+    clearClickFlags();
+    pollInput();
+    runSliceRound();
+}
+
 void runMainLoop() {
-    while (!stopRequested()) {
-        clearClickFlags();
-        pollInput();
-        runSliceRound();
-    }
+    while (!stopRequested()) runMainLoopRound();
 }
 
 void shutDown() {

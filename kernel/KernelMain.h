@@ -8,6 +8,7 @@ void kernelMain();
 // The parts of kernelMain, in their order.
 void boot();
 void runMainLoop();
+void runMainLoopRound(); // the input step and one round of the scheduler
 void shutDown();
 
 } // namespace morvel::kernel

@@ -438,9 +438,12 @@ TEST_F(SchedulerTest, StartsThatCannotRunReturnZeroAndChangeNothing) {
         EXPECT_EQ(images(), loaded) << c.path;
         EXPECT_EQ(currentDirectory(), c.directoryAfter) << c.path;
         EXPECT_FALSE(handoverIn(c.directoryAfter)) << c.path << ": no hand-over file for a later program";
-        bool reported = machine->console().screenText().find(c.report) != std::string::npos;
-        EXPECT_TRUE(c.report[0] == 0 ? machine->console().rowText(0).empty() : reported) << c.path;
-        EXPECT_EQ(keyBuffer().empty() && !machine->console().keyWaiting(), c.report[0] != 0) << c.path << ": the report waits for a key";
+        const bool reports = c.report[0] != 0;
+        if (reports)
+            EXPECT_NE(machine->console().screenText().find(c.report), std::string::npos) << c.path;
+        else
+            EXPECT_EQ(machine->console().rowText(0), "") << c.path;
+        EXPECT_EQ(machine->console().keyWaiting(), !reports) << c.path << ": a report waits for a key";
         while (machine->console().keyWaiting()) machine->console().readKey();
         EXPECT_TRUE(shownTexts().empty()) << c.path;
     }

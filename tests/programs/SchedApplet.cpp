@@ -61,11 +61,11 @@ void onDesktopEvent(unsigned char code) {
         MailText name = popString();
         int vector = popValue();
         int icon = popValue();
-        logLine("started %s 0x%02x %d", name.text, vector, icon);
+        logLine("started %.100s 0x%02x %d", name.text, vector, icon);
         break;
     }
     case EV_PROGRAM_ENDED: logLine("ended 0x%02x", popValue()); break;
-    case EV_DESKTOP_MESSAGE: logLine("message %s", popString().text); break;
+    case EV_DESKTOP_MESSAGE: logLine("message %.100s", popString().text); break;
     default: break;
     }
 }

@@ -1,0 +1,93 @@
+// The kernel as it runs: booted on a private copy of the assembled drive (graphics driver,
+// desktop) with three idle test programs started beside the desktop. One main-loop round
+// (input step, the desktop's slice and three more), and one KF_INPUT_STATE call as a program
+// makes it.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "host/Console.h"
+#include "host/Machine.h"
+#include "kernel/KernelFunctions.h"
+#include "kernel/KernelMain.h"
+#include "kernel/KernelRecord.h"
+#include "kernel/Loader.h"
+#include "kernel/ProcessTable.h"
+#include "lib/XmsLibrary.h"
+#include "protocol/Calls.h"
+#include "protocol/Mailbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* IDLE_PROGRAM = "SCHED\\IDLE.EXE";
+constexpr int IDLE_PROGRAMS = 3;
+
+class RunningKernel {
+public:
+    RunningKernel() {
+        std::string pattern = (fs::temp_directory_path() / "morvel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        root_ = pattern;
+        fs::copy(MORVEL_DRIVE, root_, fs::copy_options::recursive);
+        fs::copy(fs::path(MORVEL_BENCH_DRIVE) / "SCHED", root_ / "MORVEL" / "SCHED", fs::copy_options::recursive);
+        host::MachineOptions o;
+        o.driveRoot = root_.string();
+        o.startDirectory = "C:\\MORVEL";
+        o.headless = true;
+        o.terminal = false;
+        machine_ = std::make_unique<host::Machine>(o);
+        machine_->console().pushKey('x'); // closes the welcome box
+        xmsReset();
+        using namespace morvel::kernel;
+        if (!setUpKernelRecord()) return;
+        boot();
+        for (int i = 0; i < IDLE_PROGRAMS; ++i) startProgram(IDLE_PROGRAM);
+        running_ = processTable().programCount == 1 + IDLE_PROGRAMS;
+    }
+    ~RunningKernel() {
+        if (running_) morvel::kernel::shutDown();
+        morvel::useMailbox(nullptr);
+        machine_.reset();
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+    RunningKernel(const RunningKernel&) = delete;
+    RunningKernel& operator=(const RunningKernel&) = delete;
+
+    bool running() const { return running_; }
+
+private:
+    fs::path root_;
+    std::unique_ptr<host::Machine> machine_;
+    bool running_ = false;
+};
+
+void BM_IdleMainLoopRoundDesktopAndThreePrograms(benchmark::State& state) {
+    RunningKernel kernel;
+    if (!kernel.running()) {
+        state.SkipWithError("the kernel did not boot with its programs");
+        return;
+    }
+    for (auto _ : state) morvel::kernel::runMainLoopRound();
+}
+BENCHMARK(BM_IdleMainLoopRoundDesktopAndThreePrograms);
+
+void BM_InputStateCall(benchmark::State& state) {
+    RunningKernel kernel;
+    if (!kernel.running()) {
+        state.SkipWithError("the kernel did not boot with its programs");
+        return;
+    }
+    using namespace morvel;
+    for (auto _ : state) {
+        kernelCall(kernel::KF_INPUT_STATE);
+        for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(popValue());
+    }
+}
+BENCHMARK(BM_InputStateCall);
+
+} // namespace
