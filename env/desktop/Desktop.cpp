@@ -32,6 +32,7 @@ ProgramList programs;
 Menu menu;
 TaskBar taskBar;
 bool repaintPending = false; // a program ended: the next slice repaints the screen
+bool leftWasDown = false;    // the left button as of the desktop's previous slice
 
 void logLine(const char* format, const char* name) {
     char line[LOG_CHARS];
@@ -121,7 +122,13 @@ void onSlice() {
         repaintEverything();
     }
     if (taskBar.message.expire(dos::calendarSeconds())) taskBar.drawMessage(layout);
-    if (wasClicked() == 0) return;
+    // The kernel's click flag lives for one round, and a release that a later program's input
+    // poll sees is gone before the desktop's next slice; a release between two of the
+    // desktop's own slices counts as well.
+    bool leftDown = runtime().cachedInput.leftDown != 0;
+    bool released = leftWasDown && !leftDown;
+    leftWasDown = leftDown;
+    if (wasClicked() == 0 && !released) return;
     int x, y;
     cachedMousePosition(x, y);
     click(x, y);

@@ -59,6 +59,7 @@ struct Stage {
     int maxX = 639, maxY = 479;
     int16_t x = 0, y = 0;
     uint16_t clicked = 0;
+    uint16_t leftDown = 0;
     bool pointerShown = true;
     bool noBlockToSave = false;
     std::function<void()> duringStart; // what the kernel does inside function 48
@@ -106,7 +107,7 @@ Reply kernelFunction(uint8_t fn) {
         stage.workAreas.push_back(area);
         return {};
     }
-    case 42: return {{}, {stage.x, stage.y, stage.pointerShown ? 1 : 0, 0, 0}};
+    case 42: return {{}, {stage.x, stage.y, stage.pointerShown ? 1 : 0, stage.leftDown, 0}};
     case 48:
         stage.started.emplace_back(popString());
         if (stage.duringStart) stage.duringStart();
@@ -522,6 +523,22 @@ TEST_F(DesktopTest, ShutDownButtonAsksTheKernelToShutDownOnAClickOnly) {
     EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 0);
     clickOn("Shut down");
     EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 1);
+}
+
+TEST_F(DesktopTest, ReleaseBetweenItsSlicesCountsAsAClickWhenTheKernelsFlagIsGone) {
+    startDesktop();
+    const Drawn* label = lastText("Shut down");
+    ASSERT_NE(label, nullptr);
+    stage.x = int16_t(label->v[0] + 2);
+    stage.y = int16_t(label->v[1] - 3);
+    stage.leftDown = 1;
+    slice(); // pressed
+    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 0);
+    stage.leftDown = 0;
+    slice(); // released during another program's slice: no click flag any more
+    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 1);
+    slice();
+    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 1) << "one release, one click";
 }
 
 TEST_F(DesktopTest, AnnouncedProgramGetsAButtonNamedFromTheMailbox) {
