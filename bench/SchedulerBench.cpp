@@ -84,7 +84,7 @@ void BM_InputStateCall(benchmark::State& state) {
     }
     using namespace morvel;
     for (auto _ : state) {
-        kernelCall(kernel::KF_INPUT_STATE);
+        kernelCall(KF_INPUT_STATE);
         for (int i = 0; i < 5; ++i) benchmark::DoNotOptimize(popValue());
     }
 }

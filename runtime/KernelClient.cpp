@@ -36,7 +36,7 @@ void kernelShutdown() { kernelCall(KF_SHUTDOWN); }
 void hidePointer() { kernelCall(KF_HIDE_POINTER); }
 void showPointer() { kernelCall(KF_SHOW_POINTER); }
 void setPointerShape(int shape) { withValue(KF_SET_POINTER_SHAPE, shape); }
-void changePointerShape(int shape) { withValue(KF_CHANGE_POINTER_SHAPE, shape & 0xFF); }
+void changePointerShape(int shape) { withValue(KF_SET_POINTER_SHAPE_TOO, shape & 0xFF); }
 int getPointerShape() { return int16_t(valueOf(KF_GET_POINTER_SHAPE)); }
 int isPointerVisible() { return int16_t(valueOf(KF_POINTER_VISIBLE)); }
 

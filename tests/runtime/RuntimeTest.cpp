@@ -231,7 +231,7 @@ TEST_F(KernelClientTest, WrappersSendTheirFunctionAndParametersInOrder) {
     EXPECT_EQ(seen[0].function, KF_REGISTRY_SET);
     EXPECT_EQ(seen[0].parameters, (std::vector<uint8_t>{'K', 0, 'V', 0})) << "key path first, then the value";
     EXPECT_EQ(seen[1].parameters, (std::vector<uint8_t>{0, 1, 0, 2, 1, 45, 0, 4}));
-    EXPECT_EQ(seen[2].function, KF_CHANGE_POINTER_SHAPE);
+    EXPECT_EQ(seen[2].function, KF_SET_POINTER_SHAPE_TOO);
     EXPECT_EQ(seen[2].parameters, (std::vector<uint8_t>{0, 5})) << "only the low byte";
     EXPECT_EQ(seen[3].function, KF_HIDE_POINTER);
     EXPECT_EQ(seen[4].function, KF_MESSAGE_BOX);
