@@ -24,7 +24,7 @@ namespace {
 
 constexpr size_t REQUIRED_VERSION_BYTES = 6; // 5 characters
 constexpr const char* DRIVER_HANDOVER_FILE = "Qmptr.dat";
-constexpr const char* CHANGE_MAP_PREFIX = "Could not change map"; // the report adds ": "
+constexpr const char* CHANGE_MAP_PREFIX = "Could not change map: ";
 constexpr const char* TABLE_FULL = "Sorry, you have already 3 programs running.";
 constexpr const char* START_UNFINISHED = "Sorry, another program is still being started.";
 constexpr size_t DRIVE_ROOT_CHARS = 3; // "C:\"

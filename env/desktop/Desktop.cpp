@@ -75,12 +75,25 @@ void click(int x, int y) {
     }
 }
 
+// A program of the 3.09 library writes the values of its information answer from the text's
+// zero byte on, one byte before where the 3.11 rule reads them; read that way, its vector
+// comes out far above any vector, so the value is read again one byte earlier.
+uint16_t popAnnouncedVector() {
+    uint8_t afterText = currentMailbox()->cursor;
+    uint16_t vector = popValue();
+    if (vector > LAST_VECTOR) {
+        currentMailbox()->cursor = uint8_t(afterText - 1);
+        vector = popValue();
+    }
+    return vector;
+}
+
 // The mailbox holds the program's information answer; it is read before any call of ours.
 void programStarted() {
     resetCursor();
     char name[TASK_NAME_CHARS + 1];
     popString(name, sizeof name);
-    uint16_t vector = popValue();
+    uint16_t vector = popAnnouncedVector();
     if (vector == 0 || vector > LAST_VECTOR) {
         logLine("Desktop: program (%s) announced with no usable vector", name);
         return;

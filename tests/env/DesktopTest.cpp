@@ -578,6 +578,18 @@ TEST_F(DesktopTest, ClickOnATaskButtonAsksThatProgramToRedrawThroughTheKernel) {
     EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x94, EV_REDRAW}}));
 }
 
+TEST_F(DesktopTest, ProgramOfTheOlderLibraryIsAnnouncedWithItsValuesOnTheTextsZero) {
+    startDesktop();
+    resetCursor();
+    pushString("Sliders");
+    currentMailbox()->cursor -= 1; // as the 3.09 library leaves it
+    pushValue(0x93);
+    pushValue(0);
+    event(EV_PROGRAM_STARTED);
+    clickOn("Sliders");
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}}));
+}
+
 TEST_F(DesktopTest, EndedProgramLosesItsButtonAndTheNextSliceRepaintsForTheOthers) {
     startDesktop();
     announce("Alpha", 0x93);

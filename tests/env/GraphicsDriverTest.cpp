@@ -372,6 +372,15 @@ TEST_F(RunningDriver, PixelsAreWrittenAndReadBackAndOffScreenReadsAre0) {
     EXPECT_EQ(ink().pixels, 3);
 }
 
+// The value encoding cannot carry -1..-254: they arrive as v + 256, and the driver takes
+// them as they arrive.
+TEST_F(RunningDriver, MinusOneArrivesAs255) {
+    gfxPutPixel(-1, 10, 9);
+    EXPECT_EQ(at(255, 10), 9);
+    EXPECT_EQ(gfxGetPixel(-1, 10), 9);
+    EXPECT_EQ(ink().pixels, 1);
+}
+
 TEST_F(RunningDriver, PaletteEntrySetsTheDacInSixBits) {
     gfxSetPaletteEntry(39, 61, 0, 0);
     gfxSetPaletteEntry(0x121, 14, 63, 64); // index 33; 64 keeps its low six bits

@@ -27,6 +27,15 @@ TEST(Tracer, CallLineShowsVectorCodeTargetAndTheBytesUpToTheCursor) {
     EXPECT_EQ(host::Tracer::format('<', 0xA0, b.bytes), "< 0xa0 code=15 out= |");
 }
 
+TEST(Tracer, CursorThatWrappedPastTheAreaShowsAllOfIt) {
+    Box b(15, 0x91, std::string(253, 'x').c_str());
+    ASSERT_EQ(b.bytes[1], 0); // 2 + 254 wrapped
+    std::string hex;
+    for (int i = 0; i < 253; ++i) hex += "78 ";
+    EXPECT_EQ(host::Tracer::format('>', 0x91, b.bytes),
+              "> 0x91 code=15 target=0x91 in=" + hex + "00 |" + std::string(253, 'x') + ".");
+}
+
 TEST(Tracer, NestedCallsIndentTwoBlanksPerLevel) {
     auto file = std::filesystem::temp_directory_path() / "morvel-trace-test.txt";
     {

@@ -6,13 +6,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/Console.h"
+#include "kernel/Font.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelFunctions.h"
 #include "kernel/KernelLog.h"
 #include "kernel/KernelRecord.h"
+#include "kernel/Loader.h"
+#include "kernel/Palette.h"
 #include "kernel/Pointer.h"
+#include "kernel/ProcessTable.h"
 #include "kernel/Registry.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Interrupts.h"
@@ -233,6 +238,52 @@ TEST_F(DispatchTest, PointerStateFunctions) {
     kernelCall(KF_HIDE_POINTER);
     kernelCall(KF_POINTER_VISIBLE);
     EXPECT_EQ(popValue(), 0);
+}
+
+// The caller's stale value sits at byte 2 with the cursor behind it: the results must still
+// start at byte 2.
+TEST_F(DispatchTest, ResultsStartAtByteTwoWhateverTheCallerLeft) {
+    buttons() = ButtonState{1, 0, 1, 0};
+    keepGraphicsMode(15);
+    processTable().lastStarted = 0x94;
+    fontBlock() = 77;
+    const FontRow standard = fontRow(0);
+    struct Case {
+        uint8_t fn;
+        std::vector<int> params, results;
+    } cases[] = {
+        {KF_LEFT_DOWN, {}, {1}},
+        {KF_RIGHT_DOWN, {}, {0}},
+        {KF_CLICKED, {}, {1}},
+        {KF_GRAPHICS_MODE, {}, {15}},
+        {KF_LAST_STARTED, {}, {0x94}},
+        {KF_FONT_INFO, {0}, {77, standard.bytes}},
+        {KF_FONT_INFO, {1}, {0, 0}},
+        {KF_POINTER_VISIBLE, {}, {0}},
+        {KF_GET_POINTER_SHAPE, {}, {0}},
+    };
+    for (const Case& c : cases) {
+        resetCursor();
+        for (int v : c.params) pushValue(v);
+        if (c.params.empty()) pushValue(4321);
+        kernelCall(c.fn);
+        for (int expected : c.results) EXPECT_EQ(popValue(), expected) << int(c.fn);
+    }
+    resetCursor();
+    pushValue(4321);
+    kernelCall(KF_HOME_DIRECTORY);
+    EXPECT_STREQ(popString().text, homeDirectory());
+}
+
+TEST_F(DispatchTest, FunctionsWithoutParametersOrResultsLeaveTheMailboxAlone) {
+    resetCursor();
+    pushString("left by the caller");
+    pushValue(1234);
+    for (uint8_t fn : {KF_POLL_INPUT, KF_FREE_LOG, KF_RESET_POINTER_BOUNDS, KF_HIDE_POINTER, KF_NOTIFY_DESKTOP, KF_SHUTDOWN}) {
+        auto before = mailboxBytes();
+        runKernelFunction(fn);
+        EXPECT_EQ(mailboxBytes(), before) << int(fn);
+    }
 }
 
 TEST_F(DispatchTest, ShutdownSetsTheStopRequest) {

@@ -46,8 +46,8 @@ void answer(uint8_t op, const GfxRequest& r) {
     resetCursor();
     switch (op) {
     case 1: pushValue(0); break;
-    case 5: pushValue(FakeDriver::WIDTH - 1); break;
-    case 6: pushValue(FakeDriver::HEIGHT - 1); break;
+    case 5: pushValue(d.maxX); break;
+    case 6: pushValue(d.maxY); break;
     case 7: d.pixel(r.values[0], r.values[1]) = uint8_t(r.values[2]); break;
     case 8: pushValue(d.pixel(r.values[0], r.values[1])); break;
     case 11:

@@ -29,6 +29,7 @@ struct FakeDriver {
     static constexpr int WIDTH = 640, HEIGHT = 480;
     std::vector<uint8_t> screen = std::vector<uint8_t>(WIDTH * HEIGHT, 0);
     std::vector<GfxRequest> requests;
+    int maxX = WIDTH - 1, maxY = HEIGHT - 1; // what operations 5 and 6 report
     uint16_t mode = 255;
     uint8_t unloadAnswer = 1;
     uint16_t savedHandle = 0;

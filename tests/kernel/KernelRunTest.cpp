@@ -96,7 +96,7 @@ constexpr const char* FAREWELL =
     "Unloading Morvel\n"
     "\n"
     "Thank you for using Morvel. Please send any bugs or comment to\n"
-    "<bugs@morvel.invalid>\n";
+    "<bugs@morvel.invalid>\n\n";
 
 TEST_F(KernelRun, BootsToTheWelcomeBoxRunsTheLoopAndShutsDownOnEsc) {
     std::string welcome = (dir / "welcome.txt").string();
@@ -115,6 +115,37 @@ TEST_F(KernelRun, BootsToTheWelcomeBoxRunsTheLoopAndShutsDownOnEsc) {
 
     std::string out = readFile(dir / "stdout.txt");
     EXPECT_NE(out.find(FAREWELL), std::string::npos) << out;
+}
+
+struct WelcomeCase {
+    const char* value; // nullptr: the key is missing
+    bool shown;
+};
+
+// With the drive's empty AutoRun only the desktop starts: no event ever reaches 0x93.
+TEST_F(KernelRun, WelcomeBoxOnlyForTextOneAndOnlyTheDesktopWithEmptyAutoRun) {
+    const WelcomeCase cases[] = {{"1", true}, {"0", false}, {"", false}, {"2", false}, {nullptr, false}};
+    fs::path reg = copyDrive() / "MORVEL.REG";
+    const std::string original = readFile(reg);
+    for (const WelcomeCase& c : cases) {
+        std::string text = original;
+        size_t at = text.find(",WelcomeText,= ");
+        ASSERT_NE(at, std::string::npos);
+        size_t end = text.find(',', at + 15);
+        if (c.value != nullptr)
+            text.replace(at + 15, end - at - 15, c.value);
+        else
+            text.erase(at, end + 1 - at);
+        std::ofstream(reg, std::ios::binary | std::ios::trunc) << text;
+        const char* label = c.value != nullptr ? c.value : "(missing)";
+        ASSERT_EQ(run("wait 50\nkey enter\nwait 50\nkey esc\nwait 20\n"), 0) << label;
+        bool welcomed = false;
+        for (const std::string& call : callsOn("0xa0"))
+            welcomed |= call.find("Welcome to Morvel 3.11. Press a key to continue") != std::string::npos;
+        EXPECT_EQ(welcomed, c.shown) << label;
+        EXPECT_TRUE(callsOn("0x93").empty()) << label;
+        EXPECT_FALSE(callsOn("0x92").empty()) << label;
+    }
 }
 
 TEST_F(KernelRun, ShutdownClosesGraphicsBeforeItUnloadsTheDriver) {

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "host/Console.h"
 #include "kernel/InputState.h"
+#include "kernel/MouseDriver.h"
+#include "kernel/Registry.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "protocol/SharedRecord.h"
@@ -145,11 +151,14 @@ TEST_F(PointerTest, InitPointerSetsTheMouseRangesForBothSettings) {
     const RangeCase cases[] = {
         {0, 639, 479, {7, 0, 639, 8, 0, 479, 4, 340, 240, 15, 40, 40}, 319, 239},
         {1, 639, 479, {7, 0, 5112, 8, 0, 3832, 4, 3200, 2400, 15, 0, 0}, 319, 239},
+        {1, 799, 599, {7, 0, 6392, 8, 0, 4792, 4, 3200, 2400, 15, 0, 0}, 399, 299},
     };
     for (const RangeCase& c : cases) {
         mouse().calls.clear();
         erasePointer();
         pointer().accMouse = c.accMouse;
+        driver().maxX = c.maxX;
+        driver().maxY = c.maxY;
         initPointer();
         std::vector<uint16_t> seen;
         for (auto& call : mouse().calls) seen.insert(seen.end(), {call.function, call.cx, call.dx});
@@ -158,7 +167,7 @@ TEST_F(PointerTest, InitPointerSetsTheMouseRangesForBothSettings) {
         EXPECT_EQ(pointer().y, c.pointerY);
         EXPECT_EQ(pointer().shape, 0);
         EXPECT_EQ(pointer().visible, 1);
-        EXPECT_EQ(pointer().screen, (Rect{0, 0, 639, 479}));
+        EXPECT_EQ(pointer().screen, (Rect{0, 0, int16_t(c.maxX), int16_t(c.maxY)}));
         EXPECT_EQ(pointer().workArea, pointer().screen);
         EXPECT_EQ(pointer().bounds, pointer().screen);
     }
@@ -170,6 +179,60 @@ TEST_F(PointerTest, LoadInputSettingsClearsTheStopRequestAndTheKeyBuffer) {
     loadInputSettings();
     EXPECT_FALSE(stopRequested());
     EXPECT_TRUE(keyBuffer().empty());
+}
+
+struct MouseSetUpCase {
+    const char* what;
+    bool installed;
+    const char* autoLoad;
+    const char* keys;
+    const char* screen; // the rows written, each with its line end
+    int resets;
+    int echoColumn; // column of the coloured echo on row 2, or -1
+};
+
+// The driver program named in the registry is missing here: running it fails, the second
+// reset finds no driver, and the boot only reports it.
+TEST_F(PointerTest, MouseSetUpFollowsAutoLoadAndTheQuestionsAnswer) {
+    const std::string question = "Should I run the selected mouse driver? [Y/N] (y): ";
+    const std::string run = "Running mouse driver file NOMOUSE.EXE\n\nPrimary controller set to keyboard\n";
+    const std::string yes = "Mouse driver not found\n" + question + "Y\n" + run;
+    const std::string no = "Mouse driver not found\n" + question + "N\nPrimary controller set to keyboard\n";
+    const std::string keyboard = "Mouse driver not found\nPrimary controller set to keyboard\n";
+    const std::string runAtOnce = "Mouse driver not found\n" + run;
+    // The screen drops a row's trailing blanks.
+    const std::string ignoredThenYes = "Mouse driver not found\n" + question.substr(0, question.size() - 1) + "\n\nY\n" + run;
+    const int echo = int(question.size());
+    const MouseSetUpCase cases[] = {
+        {"a driver answers", true, "1", "", "Mouse installed and set as primary controller\n", 1, -1},
+        {"0: keyboard only", false, "0", "", keyboard.c_str(), 1, -1},
+        {"1: run the driver", false, "1", "", runAtOnce.c_str(), 2, -1},
+        {"2: y", false, "2", "y", yes.c_str(), 2, echo},
+        {"2: Y", false, "2", "Y", yes.c_str(), 2, echo},
+        {"2: Enter", false, "2", "\r", yes.c_str(), 2, echo},
+        {"2: n", false, "2", "n", no.c_str(), 1, echo},
+        {"2: N", false, "2", "N", no.c_str(), 1, echo},
+        {"2: ignored keys end lines too", false, "2", "xqy", ignoredThenYes.c_str(), 2, -1},
+        {"any other value", false, "3", "", "Mouse driver not found\n", 1, -1},
+    };
+    for (const MouseSetUpCase& c : cases) {
+        std::string text = std::string("[HKEY_LOCAL_MACHINE]\r\n[Config]\r\n[Controller]\r\n,Auto Load MDriver,= ") +
+                           c.autoLoad + ",\r\n,Mouse Driver,= NOMOUSE.EXE,\r\n";
+        ASSERT_TRUE(Registry::loadText(text.data(), text.size()));
+        machine->console().clear();
+        mouse().calls.clear();
+        mouse().installed = c.installed;
+        typeKeys(c.keys);
+        setUpMouseDriver();
+        std::string screen = machine->console().screenText();
+        EXPECT_EQ(screen.substr(0, std::strlen(c.screen)), c.screen) << c.what;
+        EXPECT_EQ(screen.find_first_not_of('\n', std::strlen(c.screen)), std::string::npos) << c.what << ": " << screen;
+        EXPECT_EQ(int(mouse().calls.size()), c.resets) << c.what;
+        EXPECT_FALSE(machine->console().keyWaiting()) << c.what;
+        if (c.echoColumn >= 0) {
+            EXPECT_EQ(machine->console().cell(c.echoColumn, 1).attribute & 0x0F, 15) << c.what;
+        }
+    }
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "kernel/Pointer.h"
 #include "kernel/ProcessTable.h"
 #include "lib/XmsLibrary.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
@@ -401,6 +402,41 @@ TEST_F(SchedulerTest, ProgramTooNewForTheKernelLeavesNoRowAndNoMessage) {
     EXPECT_EQ(images(), 1u) << "only the desktop stays";
 }
 
+struct DriverStart {
+    const char* path;
+    int result;
+    std::vector<std::string> rows; // the text screen from its top
+    bool waitsForKey;
+};
+
+TEST_F(SchedulerTest, GraphicsDriverStartsReportAsTheLoaderSays) {
+    const DriverStart cases[] = {
+        {"PROBES\\NEW.EXE", 1,
+         {"This program requires at least kernel version 3.9", "You can download the newest kernel at:",
+          "https://morvel.invalid/download", "or", "ftp://ftp.morvel.invalid/pub/morvel", "", ""},
+         true},
+        {"NODIR\\VGA.EXE", 0, {"Could not locate directory 'C:\\NODIR'", ""}, true},
+        {"PROBES\\MISSING.EXE", 0, {""}, false},
+        {"PROBES\\APP_CURRENT.EXE", 0, {""}, false}, // a name longer than 9 characters
+    };
+    for (const DriverStart& c : cases) {
+        ASSERT_EQ(dos::changeDirectory("C:\\"), dos::DosError::None);
+        machine->console().clear();
+        typeKeys("k");
+        EXPECT_EQ(loadGraphicsDriver(c.path), c.result) << c.path;
+        for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(machine->console().rowText(int(r)), c.rows[r]) << c.path;
+        if (c.rows.size() == 2) {
+            EXPECT_EQ(dos::whereY(), 1) << c.path << ": no line end after the directory";
+        }
+        EXPECT_EQ(machine->console().keyWaiting(), !c.waitsForKey) << c.path;
+        while (machine->console().keyWaiting()) machine->console().readKey();
+        EXPECT_FALSE(handoverIn("C:\\")) << c.path;
+        EXPECT_FALSE(handoverIn("C:\\PROBES")) << c.path;
+        EXPECT_TRUE(processTable().programCount == 0) << c.path;
+    }
+    EXPECT_EQ(currentDirectory(), "C:\\PROBES") << "a driver that could not run leaves its directory current";
+}
+
 TEST_F(SchedulerTest, ProgramThatNeverAnswersLeavesNoRowAndNoHandoverFile) {
     startAll({DESK});
     EXPECT_EQ(startProgram("PROBES\\EXIT.EXE"), 1);
@@ -422,10 +458,10 @@ TEST_F(SchedulerTest, StartsThatCannotRunReturnZeroAndChangeNothing) {
         {"PROBES\\NOTPROG.EXE", "C:\\PROBES", ""},                    // not a program image
         {"PROBES\\APP_CURRENT.EXE", "C:\\PROBES", ""},                // a name longer than 13 characters
         {"SCHED\\MISSING.EXE", "C:\\SCHED", ""},
-        {"SCHED\\NODIR\\GS.EXE", "C:\\", "Could not change map: Path not found"},
-        {"D:\\SCHED\\GS.EXE", "C:\\", "Could not change map: Path not found"}, // another drive
-        {"C:SCHED\\GS.EXE", "C:\\", "Could not change map: Path not found"},   // no root
-        {longPath.c_str(), "C:\\", "Could not change map: Path not found"},
+        {"SCHED\\NODIR\\GS.EXE", "C:\\", "Could not change map: : Path not found"},
+        {"D:\\SCHED\\GS.EXE", "C:\\", "Could not change map: : Path not found"}, // another drive
+        {"C:SCHED\\GS.EXE", "C:\\", "Could not change map: : Path not found"},   // no root
+        {longPath.c_str(), "C:\\", "Could not change map: : Path not found"},
     };
     for (const FailedStart& c : cases) {
         ASSERT_EQ(dos::changeDirectory("C:\\"), dos::DosError::None);

@@ -2,6 +2,7 @@
 // what the runtime did. On a slice with the pointer at x = 77 it asks to be ended.
 #include <cstdio>
 
+#include "platform/Interrupts.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
 #include "runtime/KernelClient.h"
@@ -30,7 +31,11 @@ void onSlice() {
 void onRedraw() { logHook("redraw"); }
 void onHide() { logHook("hide"); }
 int onCloseQuery() { return 1; }
-void onUnload() { logHook("unload"); }
+// The runtime puts the vector back before it calls this hook.
+void onUnload() {
+    bool hooked = dos::getVector(morvel::runtime().ownVector) == dos::codeAddress(morvel::appEventHandler);
+    logHook(hooked ? "unload while still hooked" : "unload");
+}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tests/host/MachineFixture.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
+#include "protocol/Handover.h"
 #include "protocol/Mailbox.h"
 
 using namespace morvel;
@@ -23,14 +25,27 @@ namespace {
 std::vector<uint8_t> seenByDriver;
 int kernelFunctions = 0;
 
+// Which vector each handler was entered on, with the code and target it found.
+struct Raised {
+    uint8_t vector, code, target;
+    bool operator==(const Raised&) const = default;
+};
+std::vector<Raised> raised;
+
+void noteRaised(uint8_t vector) { raised.push_back({vector, currentMailbox()->code, currentMailbox()->target}); }
+
 void driver(dos::Registers&) {
+    noteRaised(VEC_GRAPHICS);
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(currentMailbox());
     seenByDriver.assign(raw, raw + sizeof(Mailbox));
     resetCursor();
     pushValue(639);
 }
 
+void desktop(dos::Registers&) { noteRaised(VEC_FIRST_PROGRAM); }
+
 void kernel(dos::Registers&) {
+    noteRaised(VEC_KERNEL);
     Mailbox* m = currentMailbox();
     if (m->target != VEC_KERNEL) {
         simulateInterrupt(m->target);
@@ -53,9 +68,11 @@ protected:
     void SetUp() override {
         MachineTest::SetUp();
         kernelFunctions = 0;
+        raised.clear();
         useMailbox(dos::farObject<Mailbox>(dos::farMalloc(sizeof(Mailbox))));
         dos::setVector(VEC_KERNEL, dos::codeAddress(kernel));
         dos::setVector(VEC_GRAPHICS, dos::codeAddress(driver));
+        dos::setVector(VEC_FIRST_PROGRAM, dos::codeAddress(desktop));
     }
     void TearDown() override {
         MachineTest::TearDown();
@@ -85,18 +102,46 @@ TEST_F(CallTest, KernelCallPassesValuesBothWaysAndResetsTheCursor) {
     EXPECT_EQ(popValue(), 321);
 }
 
+TEST_F(CallTest, EachPrimitiveSetsItsCodeAndTargetAndRaisesItsVector) {
+    struct PrimitiveCase {
+        const char* name;
+        void (*call)(uint8_t);
+        std::vector<Raised> raised; // in the order the handlers were entered
+    };
+    const PrimitiveCase cases[] = {
+        {"kernelCall", kernelCall, {{0x91, 77, 0x91}}},
+        {"graphicsCall", graphicsCall, {{0xA0, 77, 0xA0}}},
+        {"graphicsCallViaKernel", graphicsCallViaKernel, {{0x91, 77, 0xA0}, {0xA0, 77, 0xA0}}},
+        {"desktopCall", desktopCall, {{0x91, 77, 0x92}, {0x92, 77, 0x92}}},
+    };
+    for (const PrimitiveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised.clear();
+        resetCursor();
+        pushValue(1);
+        pushValue(2);
+        pushValue(3);
+        c.call(77);
+        EXPECT_EQ(raised, c.raised);
+        EXPECT_EQ(currentMailbox()->cursor, CURSOR_START) << "results pop from byte 2";
+    }
+}
+
 TEST_F(CallTest, DriverSeesTheSameMailboxDirectlyAndThroughTheKernel) {
+    auto* raw = reinterpret_cast<uint8_t*>(currentMailbox());
     resetCursor();
     pushValue(10);
     pushString("Close");
     graphicsCall(21);
     std::vector<uint8_t> direct = seenByDriver;
+    std::vector<uint8_t> directAfter(raw, raw + sizeof(Mailbox));
     EXPECT_EQ(popValue(), 639);
     resetCursor();
     pushValue(10);
     pushString("Close");
     graphicsCallViaKernel(21);
     EXPECT_EQ(seenByDriver, direct);
+    EXPECT_EQ(std::vector<uint8_t>(raw, raw + sizeof(Mailbox)), directAfter) << "and both leave the same mailbox";
     EXPECT_EQ(popValue(), 639);
     EXPECT_EQ(kernelFunctions, 0);
 }
@@ -111,6 +156,23 @@ TEST_F(CallTest, TraceRecordsEveryCrossingNested) {
     EXPECT_EQ(lines[1], "  > 0xa0 code=8 target=0xa0 in=00 03 |..");
     EXPECT_EQ(lines[2], "  < 0xa0 code=8 out=02 81 |..");
     EXPECT_EQ(lines[3], "< 0x91 code=8 out=02 81 |..");
+}
+
+TEST_F(CallTest, HandoverFileHoldsTheFarAddressOffsetWordFirstAndIsReadOnce) {
+    const std::filesystem::path file = drive / "QMPTR.DAT";
+    std::ofstream(file, std::ios::binary) << "stale bytes";
+    ASSERT_EQ(writeHandover(dos::FarPtr{0x1234, 0x5678}), dos::DosError::None);
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, std::string("\x34\x12\x78\x56") + "e bytes") << "opened without truncating";
+    dos::FarPtr read;
+    ASSERT_EQ(readHandover(read), dos::DosError::None);
+    EXPECT_EQ(read, (dos::FarPtr{0x1234, 0x5678}));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "deleted once read";
+    EXPECT_NE(readHandover(read), dos::DosError::None);
+    std::ofstream(file, std::ios::binary) << "ab";
+    EXPECT_NE(readHandover(read), dos::DosError::None) << "a short file hands over no address";
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 } // namespace

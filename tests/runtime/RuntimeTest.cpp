@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/Console.h"
 #include "host/Drive.h"
 #include "host/Programs.h"
+#include "host/XmsManager.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
@@ -178,6 +182,35 @@ TEST_F(RuntimeTest, UnloadLogsPutsTheVectorBackAndGivesTheMemoryBack) {
     EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
 }
 
+TEST_F(RuntimeTest, IconBlockIsReportedOnInfoAndFreedOnUnload) {
+    std::string icon(256, '\0');
+    for (size_t i = 0; i < icon.size(); ++i) icon[i] = char(i * 3);
+    std::ofstream(drive / "PROBES" / "NOICON.ICO", std::ios::binary) << icon;
+    unsigned blocksBefore = machine->xms()->liveHandles();
+    start("APP_CURRENT.EXE", 0x93);
+    event(0x93, EV_LOADED);
+    EXPECT_EQ(logLines, (std::vector<std::string>{"#K Program (Runtime Test) succesfully loaded.", "hook create"}));
+    event(0x93, EV_INFO);
+    uint16_t handle = uint16_t(bytes()[17] * 255 + bytes()[18]);
+    ASSERT_NE(handle, 0);
+    const uint8_t* block = machine->xms()->blockBytes(handle);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block), icon.size()), icon);
+    EXPECT_EQ(machine->xms()->liveHandles(), blocksBefore + 1);
+    event(0x93, EV_UNLOAD);
+    EXPECT_EQ(machine->xms()->blockBytes(handle), nullptr);
+    EXPECT_EQ(machine->xms()->liveHandles(), blocksBefore);
+}
+
+TEST_F(RuntimeTest, EveryGenerationCarriesTheXmsLibrarysIdentification) {
+    const std::string identification("Morvel XMS Libraby V1.1", sizeof "Morvel XMS Libraby V1.1");
+    for (const char* file : {"APP_CURRENT.EXE", "APP_INFO.EXE", "APP_309.EXE"}) {
+        std::ifstream in(machine->drive().hostPath(file), std::ios::binary);
+        std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(image.find(identification), std::string::npos) << file;
+    }
+}
+
 TEST_F(RuntimeTest, ProgramTooNewForTheKernelDeletesTheFileAndAnswersItsVersion) {
     dos::ExecResult r = start("APP_NEW.EXE", 0x93);
     EXPECT_EQ(r.kind, dos::ExitKind::Normal);
@@ -199,17 +232,49 @@ TEST_F(RuntimeTest, AppletRunFromThePromptSaysItOnlyRunsFromTheShell) {
 
 namespace {
 
-// What the stand-in kernel saw of each call: the function and the parameter bytes.
+// What the stand-in kernel saw of each call: the function, the parameter bytes and the
+// target; it answers with `kernelReply` when one is set.
 struct Seen {
     int function;
     std::vector<uint8_t> parameters;
+    int target = VEC_KERNEL;
+    bool operator==(const Seen&) const = default;
 };
 std::vector<Seen> seen;
+std::function<void()> kernelReply;
 
 void recordingKernel(dos::Registers&) {
     Mailbox* m = currentMailbox();
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(m);
-    seen.push_back({m->code, std::vector<uint8_t>(raw + 2, raw + m->cursor)});
+    seen.push_back({m->code, std::vector<uint8_t>(raw + 2, raw + m->cursor), m->target});
+    if (kernelReply) kernelReply();
+}
+
+std::function<void()> answerValues(std::vector<int> values) {
+    return [values] {
+        resetCursor();
+        for (int v : values) pushValue(v);
+    };
+}
+
+std::function<void()> answerText(std::string text) {
+    return [text] {
+        resetCursor();
+        pushString(text.c_str());
+    };
+}
+
+std::string nothing(void (*wrapper)()) {
+    wrapper();
+    return "";
+}
+
+std::string number(int v) { return std::to_string(v); }
+
+std::string cached() {
+    const CachedInput& in = runtime().cachedInput;
+    return std::to_string(in.x) + " " + std::to_string(in.y) + " " + std::to_string(in.pointerVisible) + " " +
+           std::to_string(in.leftDown) + " " + std::to_string(in.rightDown);
 }
 
 class KernelClientTest : public RuntimeTest {
@@ -217,10 +282,83 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         seen.clear();
+        kernelReply = nullptr;
         runtime().sharedRecord = record;
         dos::setVector(VEC_KERNEL, dos::codeAddress(recordingKernel));
     }
+    void TearDown() override {
+        kernelReply = nullptr;
+        runtime().cachedInput = CachedInput{};
+        RuntimeTest::TearDown();
+    }
 };
+
+TEST_F(KernelClientTest, EveryWrapperSendsItsFunctionAndParametersAndPopsItsResults) {
+    using Bytes = std::vector<uint8_t>;
+    struct WrapperCase {
+        const char* name;
+        std::function<std::string()> call; // the wrapper; its result as text
+        std::vector<Seen> calls;
+        std::function<void()> reply;
+        std::string result;
+    };
+    const WrapperCase cases[] = {
+        {"kernelShutdown", [] { return nothing(kernelShutdown); }, {{255, {}}}, nullptr, ""},
+        {"hidePointer", [] { return nothing(hidePointer); }, {{3, {}}}, nullptr, ""},
+        {"showPointer", [] { return nothing(showPointer); }, {{4, {}}}, nullptr, ""},
+        {"setPointerShape", [] { setPointerShape(300); return ""; }, {{7, {1, 45}}}, nullptr, ""},
+        {"getPointerShape", [] { return number(getPointerShape()); }, {{26, {}}}, answerValues({5}), "5"},
+        {"isPointerVisible", [] { return number(isPointerVisible()); }, {{9, {}}}, answerValues({1}), "1"},
+        {"requestInputPoll", [] { requestInputPoll(); return cached(); }, {{12, {}}, {42, {}}},
+         answerValues({300, 200, 1, 0, 1}), "300 200 1 0 1"},
+        {"isLeftDown", [] { return number(isLeftDown()); }, {{13, {}}}, answerValues({1}), "1"},
+        {"isRightDown", [] { return number(isRightDown()); }, {{14, {}}}, answerValues({1}), "1"},
+        {"wasClicked: the low byte", [] { return number(wasClicked()); }, {{21, {}}}, answerValues({257}), "1"},
+        {"wasClickedToo", [] { return number(wasClickedToo()); }, {{22, {}}}, answerValues({1}), "1"},
+        {"refreshInput: x, y, visible, left, right", [] { refreshInput(); return cached(); }, {{42, {}}},
+         answerValues({639, 479, 0, 1, 0}), "639 479 0 1 0"},
+        {"setPointerBounds", [] { setPointerBounds(1, 2, 300, 4); return ""; },
+         {{33, {0, 1, 0, 2, 1, 45, 0, 4}}}, nullptr, ""},
+        {"resetPointerBounds", [] { return nothing(resetPointerBounds); }, {{34, {}}}, nullptr, ""},
+        {"setPointerPosition", [] { setPointerPosition(10, 300); return ""; }, {{35, {0, 10, 1, 45}}}, nullptr,
+         ""},
+        {"lookupSystemText", [] { return std::string(lookupSystemText("Key")); }, {{8, {'K', 'e', 'y', 0}}},
+         answerText("Value"), "Value"},
+        {"writeLog", [] { writeLog("Line"); return ""; }, {{15, {'L', 'i', 'n', 'e', 0}}}, nullptr, ""},
+        {"freeLog", [] { return nothing(freeLog); }, {{16, {}}}, nullptr, ""},
+        {"logInfo: block, then lines",
+         [] {
+             uint16_t block = 0, lines = 0;
+             logInfo(block, lines);
+             return number(block) + " " + number(lines);
+         },
+         {{17, {}}}, answerValues({7, 3}), "7 3"},
+        {"getLogBlock: one 8-bit value", [] { return number(getLogBlock(0x105)); }, {{17, {0, 5}}},
+         answerValues({7, 3}), "7"},
+        {"getHomeDirectory", [] { return std::string(getHomeDirectory()); }, {{43, {}}}, answerText("C:\\MORVEL"),
+         "C:\\MORVEL"},
+        {"startProgramCall", [] { startProgramCall("A\\B.EXE"); return ""; },
+         {{48, {'A', '\\', 'B', '.', 'E', 'X', 'E', 0}}}, nullptr, ""},
+        {"messageBox", [] { messageBox("Hi"); return ""; }, {{3, {}}, {50, {'H', 'i', 0}}, {4, {}}}, nullptr, ""},
+        {"desktopMessage: to the desktop", [] { desktopMessage("Hi"); return ""; },
+         {{10, {'H', 'i', 0}, VEC_FIRST_PROGRAM}}, nullptr, ""},
+        {"keyAvailable", [] { return number(keyAvailable()); }, {{51, {}}}, answerValues({1}), "1"},
+        {"readKey", [] { return number(readKey()); }, {{52, {}}}, answerValues({97}), "97"},
+        {"notifyWindowAction", [] { notifyWindowAction(0x93); return ""; }, {{53, {0, 147}}}, nullptr, ""},
+        {"lastStartedVector", [] { return number(lastStartedVector()); }, {{54, {}}}, answerValues({147}), "147"},
+        {"registryGet", [] { return std::string(registryGet("K")); }, {{55, {'K', 0}}}, answerText("V"), "V"},
+        {"registrySet: key path, then value", [] { registrySet("K", "V"); return ""; },
+         {{56, Bytes{'K', 0, 'V', 0}}}, nullptr, ""},
+    };
+    for (const WrapperCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        kernelReply = c.reply;
+        resetCursor();
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(seen, c.calls);
+    }
+}
 
 TEST_F(KernelClientTest, WrappersSendTheirFunctionAndParametersInOrder) {
     registrySet("K", "V");
