@@ -5,6 +5,7 @@
 #include <vector>
 #include "host/Clock.h"
 #include "host/Console.h"
+#include "host/Input.h"
 #include "host/Machine.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
@@ -55,6 +56,7 @@ uint8_t readKey() { return machineConsole().readKey(); }
 
 void delayMs(unsigned milliseconds) {
     machineConsole().flush();
+    host::Machine::current().input().beforeDelay();
     machineClock().delay(milliseconds);
 }
 

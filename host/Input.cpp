@@ -99,6 +99,10 @@ void Input::present() {
     display_->present(pixels, video_.width(), video_.height(), video_.dacTable());
 }
 
+void Input::beforeDelay() {
+    if (settings_.paced && video_.isGraphics()) startFrame(HostClock::now());
+}
+
 void Input::modeChanged() {
     if (!video_.isGraphics()) {
         // No window any more: nothing can release a button that is held now.

@@ -54,6 +54,8 @@ public:
     bool keyPoll(); // the console's key source: false once no key can come any more
     // The display has been told about a new mode: show it now.
     void modeChanged();
+    // A program waits: what it drew so far is shown first, as a screen would show it.
+    void beforeDelay();
 
     uint64_t polls() const { return polls_; }
 

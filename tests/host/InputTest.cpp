@@ -414,3 +414,15 @@ TEST_F(WindowInput, SixteenColourModeShowsOnlyTheLowFourBitsOfAPixel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowInput, ADelayShowsWhatWasDrawnBeforeIt) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    dos::frameBuffer()[5] = 42;
+    dos::delayMs(1);
+    ASSERT_GT(window->lastFrame.size(), 5u);
+    EXPECT_EQ(window->lastFrame[5], 42);
+}
+
+} // namespace
