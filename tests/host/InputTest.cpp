@@ -3,6 +3,7 @@
 // headless, deterministically, with screenshots that keep the palette indices, and ends with
 // the exit statuses it promises.
 #include "host/Input.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -74,14 +75,8 @@ private:
     fs::path path_;
 };
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 // ---- The hub in the machine.
 
@@ -254,17 +249,10 @@ struct Outcome {
     std::string errors;
 };
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
 Outcome runMorvel(const std::vector<std::string>& args, const fs::path& dir, const std::string& environment = "") {
-    std::string command = environment + " " + quoted(MORVEL_BINARY);
-    for (const std::string& a : args) command += " " + quoted(a);
-    const fs::path errors = dir / "stderr.txt";
-    command += " </dev/null >" + quoted((dir / "stdout.txt").string()) + " 2>" + quoted(errors.string());
-    const int raw = std::system(command.c_str());
     Outcome run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.errors = readFile(errors);
+    run.status = testing_support::runMorvel(args, dir, environment);
+    run.errors = readFile(dir / "stderr.txt");
     return run;
 }
 

@@ -1,6 +1,8 @@
 // The whole kernel as `morvel --headless` runs it on the assembled drive: the boot log and
 // progress bar, the welcome box, the loop, and the shutdown on Esc with the farewell.
 #include <gtest/gtest.h>
+
+#include "tests/TestSupport.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,19 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using testing_support::lines;
+using testing_support::readFile;
 
 class KernelRun : public ::testing::Test {
 protected:
@@ -53,15 +44,7 @@ protected:
     }
     std::string welcomeScreen() { return readFile(dir / "welcome.txt"); }
 
-    int run(const std::string& script) {
-        std::ofstream(dir / "boot.scr") << script;
-        std::string command = std::string("'") + MORVEL_BINARY + "' --headless --timeout-polls 500000 --drive '" +
-                              drive.string() + "' --script '" + (dir / "boot.scr").string() + "' --trace '" +
-                              (dir / "trace.txt").string() + "' </dev/null >'" + (dir / "stdout.txt").string() +
-                              "' 2>'" + (dir / "stderr.txt").string() + "'";
-        int raw = std::system(command.c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    int run(const std::string& script) { return testing_support::runHeadless(drive, script, dir); }
     // Trace lines of the calls made on `vector`, in order.
     std::vector<std::string> callsOn(const std::string& vector) {
         std::vector<std::string> out;

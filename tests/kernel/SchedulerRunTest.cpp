@@ -3,6 +3,8 @@
 // MORVEL\SCHED and the registry naming which of them boots as the desktop. The call trace is
 // read back: every event on a program's vector, round by round, and exact lines of it.
 #include <gtest/gtest.h>
+
+#include "tests/TestSupport.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,19 +28,8 @@ constexpr const char* GS_ANNOUNCED =
     "> 0x92 code=11 target=0x91 in=47 72 61 70 68 69 63 73 20 53 65 74 74 69 6e 67 73 00 00 93 00 00 |Graphics Settings.....";
 constexpr const char* SORRY = "Sorry, you have already 3 programs running.";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using testing_support::lines;
+using testing_support::readFile;
 
 size_t depthOf(const std::string& line) { return line.find_first_not_of(' ') / 2; }
 std::string trimmed(const std::string& line) { return line.substr(line.find_first_not_of(' ')); }
@@ -74,14 +65,9 @@ protected:
     }
 
     int run(const std::string& script) {
-        std::ofstream(dir / "run.scr") << script;
-        std::string command = std::string("'") + MORVEL_BINARY + "' --headless --timeout-polls 500000 --drive '" +
-                              drive.string() + "' --script '" + (dir / "run.scr").string() + "' --trace '" +
-                              (dir / "trace.txt").string() + "' </dev/null >'" + (dir / "stdout.txt").string() +
-                              "' 2>'" + (dir / "stderr.txt").string() + "'";
-        int raw = std::system(command.c_str());
+        int status = testing_support::runHeadless(drive, script, dir);
         trace = lines(readFile(dir / "trace.txt"));
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return status;
     }
 
     // The events raised on programs' vectors ("0x93:1"), cut into rounds at every desktop

@@ -4,6 +4,8 @@
 // and the starts that fail.
 #include <gtest/gtest.h>
 
+#include "tests/TestSupport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -54,12 +56,7 @@ constexpr const char* SORRY = "Sorry, you have already 3 programs running.";
 constexpr const char* GS_INFO_ANSWER =
     "< 0x93 code=9 out=47 72 61 70 68 69 63 73 20 53 65 74 74 69 6e 67 73 00 00 93 00 00 |Graphics Settings.....";
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
+using testing_support::lines;
 
 std::string trimmed(const std::string& line) { return line.substr(line.find_first_not_of(' ')); }
 
