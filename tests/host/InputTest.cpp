@@ -31,6 +31,7 @@
 #include "platform/Console.h"
 #include "platform/Video.h"
 #include "tests/host/MachineFixture.h"
+#include "tests/programs/DriverScene.h"
 #include "tests/programs/MarkerScene.h"
 #include "tests/programs/ProbeEvents.h"
 
@@ -411,6 +412,56 @@ TEST_F(WindowInput, ADelayShowsWhatWasDrawnBeforeIt) {
     dos::delayMs(1);
     ASSERT_GT(window->lastFrame.size(), 5u);
     EXPECT_EQ(window->lastFrame[5], 42);
+}
+
+} // namespace
+
+namespace {
+
+// A picture is the same as another when its size, palette and palette indices are.
+bool samePicture(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) return false;
+    if (a.palette.size() != b.palette.size()) return false;
+    for (size_t i = 0; i < a.palette.size(); ++i)
+        if (a.palette[i].red != b.palette[i].red || a.palette[i].green != b.palette[i].green ||
+            a.palette[i].blue != b.palette[i].blue)
+            return false;
+    return true;
+}
+
+// The driver draws the scene program's requests; the picture must come out the same every
+// time and match the reference kept with the tests (MORVEL_UPDATE_REFERENCES=1 rewrites it).
+TEST_F(MorvelRun, SceneDrawnThroughTheDriverMatchesItsReferencePicture) {
+    const fs::path drive = dir / "drive";
+    fs::create_directories(drive);
+    fs::copy(fs::path(MORVEL_TEST_DRIVE) / "SCENE", drive / "SCENE", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", drive / "GRAPH", fs::copy_options::recursive);
+    const std::string shots[] = {(dir / "first.png").string(), (dir / "second.png").string()};
+    for (const std::string& shot : shots) {
+        writeFile(dir / "scene.scr", "wait 10\nshot " + shot + "\nkey esc\n");
+        Outcome run = runMorvel({"--headless", "--drive", drive.string(), "--script", (dir / "scene.scr").string(),
+                                 "run", "C:\\SCENE\\SCENE.EXE"},
+                                dir);
+        ASSERT_EQ(run.status, 0) << run.errors << readFile(dir / "stdout.txt");
+    }
+    EXPECT_EQ(readFile(shots[0]), readFile(shots[1]));
+
+    Picture p;
+    ASSERT_TRUE(readPng(shots[0], p));
+    EXPECT_EQ(p.at(100, 80), scene::ORANGE);
+    EXPECT_EQ(p.at(10, 10), scene::BACKGROUND);
+    EXPECT_EQ(p.at(300, 100), scene::YELLOW);
+    EXPECT_EQ(p.at(520, 350), scene::RED) << "inside the clipping viewport";
+    EXPECT_EQ(p.at(620, 350), scene::BACKGROUND) << "outside it";
+    EXPECT_EQ(p.at(520, 60), scene::ORANGE) << "the saved area put back elsewhere";
+    EXPECT_EQ(p.palette[scene::ORANGE].red, 255);
+    EXPECT_EQ(p.palette[scene::ORANGE].green, 32 * 255 / 63);
+
+    const fs::path reference = fs::path(MORVEL_SOURCE_DIR) / "tests/reference/driver-scene.png";
+    if (std::getenv("MORVEL_UPDATE_REFERENCES") != nullptr) fs::copy_file(shots[0], reference, fs::copy_options::overwrite_existing);
+    Picture expected;
+    ASSERT_TRUE(readPng(reference, expected)) << reference;
+    EXPECT_TRUE(samePicture(p, expected)) << "the scene differs from " << reference;
 }
 
 } // namespace
