@@ -2,16 +2,18 @@
 # The real window: `morvel` runs a program in an SDL2 window on a private virtual X server, and
 # real X input events (xdotool) must reach the program through the mouse driver and the keyboard
 # buffer, at the right pixels through the window's scaling.
-#   window_test.sh MORVEL DRIVE CLOSE_WINDOW
+# Then the whole shell boots in the window, and a click on the desktop's "Shut down" ends it.
+#   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE
 set -uo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: window_test.sh MORVEL DRIVE CLOSE_WINDOW" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE" >&2
   exit 2
 fi
 morvel=$1
 drive=$2
 close_window=$3
+shell_drive=$4
 program='C:\PROBES\CLICK.EXE'
 patience=30 # seconds any one step may take before the test calls it hung
 
@@ -190,4 +192,32 @@ morvel_pid=""
 [ $status -eq 0 ] || fail "morvel ended with status $status"
 [ -z "$(xdotool search --name '^Morvel$' 2>/dev/null)" ] || fail "the window is still there"
 ok "closed, status 0"
+
+# ---- The shell: boot in the window, close the welcome box, click "Shut down" on the task bar.
+cp -r "$shell_drive" "$work/shell" || fail "cannot copy the shell's drive"
+: >"$out"
+checked=0
+(cd "$work" && exec "$morvel" --drive "$work/shell" >"$out" 2>"$err" </dev/null) &
+morvel_pid=$!
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+[ -n "$window" ] || fail "the shell opened no window"
+xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
+sleep 0.5
+xdotool key Return
+sleep 0.5
+xdotool mousemove --sync --window "$window" 600 466
+sleep 0.3
+xdotool click 1
+deadline=$((SECONDS + patience))
+while morvel_running; do
+  [ $SECONDS -lt $deadline ] || fail "the shell did not shut down after the click on Shut down"
+  sleep 0.05
+done
+wait "$morvel_pid"
+status=$?
+morvel_pid=""
+[ $status -eq 0 ] || fail "the shell ended with status $status"
+grep -q "Shutting down kernel..." "$out" || fail "no shutdown text"
+grep -q "Thank you for using Morvel" "$out" || fail "no farewell"
+ok "the shell booted in its window and shut down from the desktop, status 0"
 echo "window test passed"
