@@ -8,16 +8,16 @@ constexpr uint32_t OPAQUE = 0xFF000000u;
 constexpr uint8_t DAC_MAX = 63;
 constexpr uint32_t CHANNEL_MAX = 255;
 
-uint32_t widen(uint8_t component) { return (component & DAC_MAX) * CHANNEL_MAX / DAC_MAX; }
-
 bool same(const dos::DacEntry& a, const dos::DacEntry& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
 } // namespace
 
+uint8_t ArgbPalette::widen(uint8_t component) { return uint8_t((component & DAC_MAX) * CHANNEL_MAX / DAC_MAX); }
+
 uint32_t ArgbPalette::argb(dos::DacEntry e) {
-    return OPAQUE | widen(e.red) << 16 | widen(e.green) << 8 | widen(e.blue);
+    return OPAQUE | uint32_t(widen(e.red)) << 16 | uint32_t(widen(e.green)) << 8 | widen(e.blue);
 }
 
 bool ArgbPalette::update(const dos::DacEntry* dac) {

@@ -22,6 +22,8 @@ public:
 
     // A DAC entry's 6-bit components widened to 8 bits, fully opaque.
     static uint32_t argb(dos::DacEntry entry);
+    // One 6-bit DAC component widened to 8 bits.
+    static uint8_t widen(uint8_t component);
 
 private:
     std::array<dos::DacEntry, ENTRIES> dac_{};

@@ -35,6 +35,7 @@ constexpr uint32_t calendarSecondsOf(const CalendarMoment& moment) {
 
 // A virtual clock powers on at this moment, wherever and whenever it runs.
 constexpr CalendarMoment VIRTUAL_POWER_ON{2026, 1, 1, 12, 0, 0};
+constexpr uint32_t VIRTUAL_EPOCH = calendarSecondsOf(VIRTUAL_POWER_ON);
 
 uint64_t hostMonotonicMicros() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -61,9 +62,7 @@ uint64_t hostLocalMicros() {
 
 } // namespace
 
-Clock::Clock(bool virtualTime)
-    : virtual_(virtualTime), startHostMicros_(hostMonotonicMicros()),
-      virtualEpoch_(calendarSecondsOf(VIRTUAL_POWER_ON)) {}
+Clock::Clock(bool virtualTime) : virtual_(virtualTime), startHostMicros_(hostMonotonicMicros()) {}
 
 uint64_t Clock::milliseconds() const {
     const uint64_t elapsed = virtual_ ? virtualMicros_ : hostMonotonicMicros() - startHostMicros_;
@@ -81,9 +80,12 @@ void Clock::advance(uint64_t microseconds) {
     if (virtual_) virtualMicros_ += microseconds;
 }
 
+uint64_t Clock::localMicros() const {
+    return virtual_ ? uint64_t{VIRTUAL_EPOCH} * MICROSECONDS_PER_SECOND + virtualMicros_ : hostLocalMicros();
+}
+
 dos::TimeOfDay Clock::timeOfDay() const {
-    const uint64_t now = virtual_ ? uint64_t{virtualEpoch_} * MICROSECONDS_PER_SECOND + virtualMicros_
-                                  : hostLocalMicros();
+    const uint64_t now = localMicros();
     const auto secondOfDay = static_cast<uint32_t>(now / MICROSECONDS_PER_SECOND % SECONDS_PER_DAY);
     dos::TimeOfDay time;
     time.hour = static_cast<uint8_t>(secondOfDay / SECONDS_PER_HOUR);
@@ -93,9 +95,6 @@ dos::TimeOfDay Clock::timeOfDay() const {
     return time;
 }
 
-uint32_t Clock::calendarSeconds() const {
-    if (virtual_) return static_cast<uint32_t>(virtualEpoch_ + virtualMicros_ / MICROSECONDS_PER_SECOND);
-    return static_cast<uint32_t>(hostLocalMicros() / MICROSECONDS_PER_SECOND);
-}
+uint32_t Clock::calendarSeconds() const { return static_cast<uint32_t>(localMicros() / MICROSECONDS_PER_SECOND); }
 
 } // namespace host

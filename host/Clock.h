@@ -21,10 +21,11 @@ public:
     uint32_t calendarSeconds() const;
 
 private:
+    uint64_t localMicros() const; // since 1970-01-01 00:00 local time
+
     bool virtual_;
     uint64_t startHostMicros_;
     uint64_t virtualMicros_ = 0;
-    uint32_t virtualEpoch_; // calendar seconds at power-on of a virtual clock
 };
 
 } // namespace host

@@ -1,6 +1,8 @@
 #include "host/Console.h"
 
 #include <algorithm>
+
+#include "host/BiosKeys.h"
 #include "host/Clock.h"
 #include "host/Terminal.h"
 
@@ -10,7 +12,6 @@ namespace {
 
 constexpr uint8_t BLANK = ' ';
 constexpr uint8_t DEFAULT_ATTRIBUTE = 0x07;
-constexpr uint8_t EXTENDED_KEY_PREFIX = 0;
 constexpr uint8_t ESCAPE_KEY = 27;
 constexpr int TAB_WIDTH = 8;
 constexpr unsigned IDLE_MILLISECONDS = 10;     // between polls while a program waits for a key
@@ -165,7 +166,7 @@ void Console::pushKey(uint8_t byte) {
 void Console::pushExtendedKey(uint8_t scanCode) {
     // Both bytes or neither: a lone prefix would turn the next key into a scan code.
     if (keys_.size() + 2 > KEY_BUFFER_BYTES) return;
-    keys_.push_back(EXTENDED_KEY_PREFIX);
+    keys_.push_back(bios::EXTENDED_PREFIX);
     keys_.push_back(scanCode);
 }
 

@@ -68,8 +68,7 @@ void reportError(const char* prefix, DosError error) {
     std::string line;
     // Without a prefix the report is the description alone, as the C library's error report does.
     if (prefix != nullptr && *prefix != '\0') line = std::string(prefix) + ": ";
-    const char* description = errorText(error);
-    line += description != nullptr ? description : "";
+    line += errorText(error);
     line += '\n';
     machineConsole().standardOutput(line.c_str());
 }

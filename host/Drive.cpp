@@ -257,6 +257,19 @@ DosError locate(const std::filesystem::path& root, const std::vector<std::string
     return locate(root, parsed, target);
 }
 
+// As locate, for a path that must name an existing plain file.
+DosError locateFile(const std::filesystem::path& root, const std::vector<std::string>& current, const char* path,
+                    Target& target) {
+    if (DosError e = locate(root, current, path, target); e != DosError::None) return e;
+    switch (target.kind) {
+    case Kind::Missing: return DosError::FileNotFound;
+    case Kind::Directory: return DosError::AccessDenied;
+    case Kind::Other: return DosError::PathNotFound;
+    case Kind::File: break;
+    }
+    return DosError::None;
+}
+
 int accessFlags(OpenMode mode) {
     switch (mode) {
     case OpenMode::Read: return O_RDONLY;
@@ -458,13 +471,7 @@ DosError Drive::close(FileHandle handle) {
 
 DosError Drive::remove(const char* path) {
     Target target;
-    if (DosError e = locate(root_, current_, path, target); e != DosError::None) return e;
-    switch (target.kind) {
-    case Kind::Missing: return DosError::FileNotFound;
-    case Kind::Directory: return DosError::AccessDenied;
-    case Kind::Other: return DosError::PathNotFound;
-    case Kind::File: break;
-    }
+    if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
     struct stat st {};
     if (::fstatat(target.parent.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fromErrno(errno);
     if (!S_ISREG(st.st_mode)) return DosError::PathNotFound;
@@ -486,13 +493,7 @@ std::string Drive::currentDirectory() const { return fullText(current_, false); 
 
 DosError Drive::readWhole(const char* path, std::vector<uint8_t>& bytes) {
     Target target;
-    if (DosError e = locate(root_, current_, path, target); e != DosError::None) return e;
-    switch (target.kind) {
-    case Kind::Missing: return DosError::FileNotFound;
-    case Kind::Directory: return DosError::AccessDenied;
-    case Kind::Other: return DosError::PathNotFound;
-    case Kind::File: break;
-    }
+    if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
     Fd fd;
     if (DosError e = openPlain(target.parent.get(), target.name, O_RDONLY, fd); e != DosError::None) return e;
     std::vector<uint8_t> contents;

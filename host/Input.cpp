@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "host/BiosKeys.h"
 #include "host/Clock.h"
 #include "host/Console.h"
 #include "host/MouseDriver.h"
@@ -19,7 +20,6 @@ constexpr auto FRAME = std::chrono::duration_cast<std::chrono::steady_clock::dur
     std::chrono::duration<double>(1.0 / Input::FRAMES_PER_SECOND));
 constexpr int FULL_PALETTE = 256;
 constexpr int SIXTEEN_COLOURS = 16;
-constexpr uint8_t EXTENDED_KEY_PREFIX = 0;
 constexpr int BUTTONS = 2;
 
 void reportScriptFault(const Script& script, const Script::Command& command, const std::string& problem) {
@@ -152,7 +152,7 @@ void Input::scriptButton(MouseButton button, bool down) { mouse_.hostButtonChang
 
 void Input::scriptKeys(const std::vector<uint8_t>& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == EXTENDED_KEY_PREFIX && i + 1 < bytes.size())
+        if (bytes[i] == bios::EXTENDED_PREFIX && i + 1 < bytes.size())
             console_.pushExtendedKey(bytes[++i]);
         else
             console_.pushKey(bytes[i]);

@@ -66,7 +66,6 @@ public:
     void extendedKey(uint8_t scanCode) override;
 
 private:
-    std::vector<uint8_t> sixteenColourFrame_; // the presented frame of the 16-colour mode
     using HostClock = std::chrono::steady_clock;
 
     void scriptMove(int x, int y) override;
@@ -103,6 +102,7 @@ private:
     static constexpr size_t MAX_BUTTON_EVENTS = 64; // beyond this the oldest take effect at once
     HostClock::time_point frameEnd_{};
     uint32_t pollsInFrame_ = 0;
+    std::vector<uint8_t> sixteenColourFrame_; // the presented frame of the 16-colour mode
 };
 
 } // namespace host

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "host/BiosKeys.h"
+#include "host/CodePage437.h"
+
 namespace host::keymap {
 
 namespace {
@@ -13,40 +16,9 @@ constexpr DosKey ext(uint8_t code) { return {Kind::Extended, code}; }
 constexpr DosKey NOTHING{Kind::Nothing, 0};
 constexpr DosKey TEXT{Kind::Text, 0};
 
-// Characters the keyboard gives for keys that produce no text input.
-namespace ch {
-constexpr uint8_t BACKSPACE = 8, TAB = 9, LINE_FEED = 10, ENTER = 13, ESC = 27, DELETE = 127;
-constexpr uint8_t CTRL_A = 1;                                                 // .. Ctrl+Z = 26
-constexpr uint8_t CTRL_LEFT_BRACKET = 27, CTRL_BACKSLASH = 28, CTRL_RIGHT_BRACKET = 29, CTRL_MINUS = 31;
-} // namespace ch
-
-// Extended codes of the IBM PC BIOS keyboard services (INT 16h), read as 0 then the code.
-namespace scan {
-constexpr uint8_t ALT_ESC = 1, ALT_BACKSPACE = 14, SHIFT_TAB = 15;
-constexpr uint8_t F1 = 59, SHIFT_F1 = 84, CTRL_F1 = 94, ALT_F1 = 104;  // .. F10 nine on
-constexpr uint8_t HOME = 71, UP = 72, PAGE_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
-                  PAGE_DOWN = 81, INSERT = 82, DEL = 83;
-constexpr uint8_t CTRL_LEFT = 115, CTRL_RIGHT = 116, CTRL_END = 117, CTRL_PAGE_DOWN = 118,
-                  CTRL_HOME = 119;
-constexpr uint8_t ALT_1 = 120;                                         // .. Alt+0 = 129
-constexpr uint8_t ALT_MINUS = 130, ALT_EQUALS = 131, CTRL_PAGE_UP = 132;
-constexpr uint8_t F11 = 133, F12 = 134, SHIFT_F11 = 135, SHIFT_F12 = 136, CTRL_F11 = 137,
-                  CTRL_F12 = 138, ALT_F11 = 139, ALT_F12 = 140;
-constexpr uint8_t CTRL_UP = 141, CTRL_DOWN = 145, CTRL_INSERT = 146, CTRL_DELETE = 147, CTRL_TAB = 148;
-constexpr uint8_t ALT_HOME = 151, ALT_UP = 152, ALT_PAGE_UP = 153, ALT_LEFT = 155, ALT_RIGHT = 157,
-                  ALT_END = 159, ALT_DOWN = 160, ALT_PAGE_DOWN = 161, ALT_INSERT = 162,
-                  ALT_DELETE = 163, ALT_TAB = 165;
-} // namespace scan
-
-constexpr int FUNCTION_KEYS = 10;
-constexpr int LETTERS = 26;
-constexpr int DIGITS = 10;
-
-// The scan codes of the letter keys, a to z, which Alt+letter delivers.
-constexpr std::array<uint8_t, LETTERS> LETTER_SCAN = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, // a..m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44, // n..z
-};
+namespace ch = bios::ch;
+namespace scan = bios::scan;
+using bios::LETTER_SCAN;
 
 enum class Held : uint8_t { None, Shift, Ctrl, Alt, CtrlAlt };
 
@@ -150,7 +122,7 @@ bool isPrintable(SDL_Keycode key) {
 DosKey altPrintable(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return ext(LETTER_SCAN[size_t(key - SDLK_a)]);
     if (key >= SDLK_1 && key <= SDLK_9) return ext(uint8_t(scan::ALT_1 + (key - SDLK_1)));
-    if (key == SDLK_0) return ext(uint8_t(scan::ALT_1 + DIGITS - 1));
+    if (key == SDLK_0) return ext(scan::ALT_0);
     if (key == SDLK_MINUS) return ext(scan::ALT_MINUS);
     if (key == SDLK_EQUALS) return ext(scan::ALT_EQUALS);
     return NOTHING;
@@ -167,27 +139,8 @@ DosKey ctrlPrintable(SDL_Keycode key) {
     }
 }
 
-// Code page 437, 80h to FFh, as Unicode.
-constexpr std::array<char16_t, 128> CP437_HIGH = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
-constexpr char32_t FIRST_PRINTABLE = 0x20, LAST_ASCII = 0x7E, HIGH_HALF = 0x80;
+constexpr char32_t FIRST_PRINTABLE = 0x20, LAST_ASCII = 0x7E;
 constexpr char32_t SURROGATE_FIRST = 0xD800, SURROGATE_LAST = 0xDFFF, LAST_CODE_POINT = 0x10FFFF;
 
 // One character of UTF-8 from `text` at `i`, which moves past it; none for a malformed
@@ -241,11 +194,7 @@ DosKey dosKey(SDL_Keycode key, uint16_t modifiers) {
 
 std::optional<uint8_t> cp437(char32_t codePoint) {
     if (codePoint >= FIRST_PRINTABLE && codePoint <= LAST_ASCII) return uint8_t(codePoint);
-    if (codePoint < HIGH_HALF) return std::nullopt;
-    for (size_t i = 0; i < CP437_HIGH.size(); ++i) {
-        if (CP437_HIGH[i] == codePoint) return uint8_t(HIGH_HALF + i);
-    }
-    return std::nullopt;
+    return cp437UpperHalfByte(codePoint);
 }
 
 std::string cp437FromUtf8(std::string_view utf8) {

@@ -51,7 +51,7 @@ DosError Memory::free(uint16_t segment) {
     auto it = blocks_.find(segment);
     if (it == blocks_.end()) return DosError::InvalidBlock;
     if (onFree) onFree(segment);
-    blocks_.erase(segment);
+    blocks_.erase(it);
     return DosError::None;
 }
 

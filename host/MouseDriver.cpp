@@ -43,7 +43,7 @@ MouseDriver::MouseDriver(VideoAdapter& video, Vectors& vectors) : video_(video),
 void MouseDriver::handler(Registers& regs) { Machine::current().mouse().call(regs); }
 
 bool MouseDriver::install() {
-    if (vectors_.isLive(vectors_.get(dos::VEC_MOUSE))) return true;
+    if (installed()) return true;
     const dos::FarPtr own = vectors_.codeAddress(handler, Vectors::MACHINE_IMAGE);
     if (!vectors_.isLive(own)) return false;
     resetState();

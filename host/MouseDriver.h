@@ -44,7 +44,6 @@ public:
     void hostPointerMoved(int x, int y);
     void hostButtonChanged(MouseButton button, bool down);
     void releaseButtons();
-    uint16_t buttons() const { return buttons_; }
 
     void call(dos::Registers& regs);
 

@@ -135,11 +135,6 @@ size_t Programs::residentImages() const {
     return size_t(std::count_if(images_.begin(), images_.end(), [](auto& i) { return i->resident; }));
 }
 
-std::string Programs::imageName(int id) const {
-    const Image* image = find(id);
-    return image ? image->dosPath : std::string();
-}
-
 DosError Programs::load(const char* path, std::unique_ptr<Image>& out) {
     std::vector<uint8_t> bytes;
     if (DosError e = drive_.readWhole(path, bytes); e != DosError::None) return e;

@@ -46,7 +46,6 @@ public:
 
     size_t loadedImages() const { return images_.size(); }
     size_t residentImages() const;
-    std::string imageName(int image) const; // its DOS path
 
 private:
     struct Image;

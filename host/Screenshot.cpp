@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "host/ArgbPalette.h"
+
 namespace host {
 
 namespace {
@@ -13,15 +15,13 @@ namespace {
 constexpr int FULL_PALETTE = 256;
 constexpr int SIXTEEN_COLOURS = 16;
 constexpr uint8_t LOW_NIBBLE = 0x0F;
-constexpr int DAC_MAX = 63;
-constexpr int PNG_MAX = 255;
 constexpr int BIT_DEPTH = 8;
-
-png_byte widen(uint8_t component) { return png_byte((component & DAC_MAX) * PNG_MAX / DAC_MAX); }
 
 std::vector<png_color> paletteOf(const dos::DacEntry* dac, int colours) {
     std::vector<png_color> palette(static_cast<size_t>(colours));
-    for (int i = 0; i < colours; ++i) palette[size_t(i)] = {widen(dac[i].red), widen(dac[i].green), widen(dac[i].blue)};
+    for (int i = 0; i < colours; ++i)
+        palette[size_t(i)] = {ArgbPalette::widen(dac[i].red), ArgbPalette::widen(dac[i].green),
+                              ArgbPalette::widen(dac[i].blue)};
     return palette;
 }
 

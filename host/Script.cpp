@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/BiosKeys.h"
+
 namespace host {
 
 namespace {
@@ -15,18 +17,10 @@ using Command = Script::Command;
 using Words = std::vector<std::string>;
 
 constexpr char COMMENT = '#';
-constexpr uint8_t EXTENDED = 0;
 
-// BIOS keyboard: the bytes of keys with a character, the scan codes of those without.
-enum KeyByte : uint8_t { BACKSPACE = 8, TAB = 9, ENTER = 13, ESC = 27 };
-enum ScanCode : uint8_t {
-    SHIFT_TAB = 15, F1 = 59, HOME = 71, UP = 72, PAGE_UP = 73, LEFT = 75, RIGHT = 77, END = 79, DOWN = 80,
-    PAGE_DOWN = 81, INSERT = 82, DELETE = 83, SHIFT_F1 = 84, CTRL_F1 = 94, ALT_F1 = 104, ALT_1 = 120, ALT_0 = 129,
-};
+namespace ch = bios::ch;
+namespace scan = bios::scan;
 constexpr int FUNCTION_KEYS = 10;
-constexpr uint8_t LETTER_SCAN_CODES[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr uint8_t FIRST_CONTROL_CODE = 1; // ctrl+a
 
 enum class Modifier { None, Alt, Ctrl, Shift };
 
@@ -37,11 +31,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"esc", ESC, false},       {"enter", ENTER, false},   {"backspace", BACKSPACE, false},
-    {"tab", TAB, false},       {"up", UP, true},          {"down", DOWN, true},
-    {"left", LEFT, true},      {"right", RIGHT, true},    {"home", HOME, true},
-    {"end", END, true},        {"pgup", PAGE_UP, true},   {"pgdn", PAGE_DOWN, true},
-    {"del", DELETE, true},     {"ins", INSERT, true},
+    {"esc", ch::ESC, false},     {"enter", ch::ENTER, false},     {"backspace", ch::BACKSPACE, false},
+    {"tab", ch::TAB, false},     {"up", scan::UP, true},          {"down", scan::DOWN, true},
+    {"left", scan::LEFT, true},  {"right", scan::RIGHT, true},    {"home", scan::HOME, true},
+    {"end", scan::END, true},    {"pgup", scan::PAGE_UP, true},   {"pgdn", scan::PAGE_DOWN, true},
+    {"del", scan::DEL, true},    {"ins", scan::INSERT, true},
 };
 
 std::string lower(std::string text) {
@@ -73,7 +67,7 @@ std::string trimmed(const std::string& text) {
 
 // ---- Keys.
 
-std::vector<uint8_t> extendedKey(uint8_t scanCode) { return {EXTENDED, scanCode}; }
+std::vector<uint8_t> extendedKey(uint8_t scanCode) { return {bios::EXTENDED_PREFIX, scanCode}; }
 
 int functionKeyNumber(const std::string& name) {
     if (name.size() < 2 || name[0] != 'f') return 0;
@@ -109,7 +103,7 @@ bool plainKey(const std::string& base, std::vector<uint8_t>& bytes) {
     }
     const std::string name = lower(base);
     if (int f = functionKeyNumber(name)) {
-        bytes = extendedKey(uint8_t(F1 + f - 1));
+        bytes = extendedKey(uint8_t(scan::F1 + f - 1));
         return true;
     }
     for (const NamedKey& k : NAMED_KEYS) {
@@ -121,7 +115,8 @@ bool plainKey(const std::string& base, std::vector<uint8_t>& bytes) {
 }
 
 bool modifiedFunctionKey(Modifier modifier, int f, std::vector<uint8_t>& bytes) {
-    const uint8_t first = modifier == Modifier::Alt ? ALT_F1 : modifier == Modifier::Ctrl ? CTRL_F1 : SHIFT_F1;
+    const uint8_t first =
+        modifier == Modifier::Alt ? scan::ALT_F1 : modifier == Modifier::Ctrl ? scan::CTRL_F1 : scan::SHIFT_F1;
     bytes = extendedKey(uint8_t(first + f - 1));
     return true;
 }
@@ -130,13 +125,13 @@ bool modifiedCharacter(Modifier modifier, char c, std::vector<uint8_t>& bytes) {
     const auto u = static_cast<unsigned char>(c);
     if (std::isalpha(u)) {
         const int letter = std::tolower(u) - 'a';
-        if (modifier == Modifier::Alt) bytes = extendedKey(LETTER_SCAN_CODES[letter]);
-        if (modifier == Modifier::Ctrl) bytes = {uint8_t(FIRST_CONTROL_CODE + letter)};
+        if (modifier == Modifier::Alt) bytes = extendedKey(bios::LETTER_SCAN[size_t(letter)]);
+        if (modifier == Modifier::Ctrl) bytes = {uint8_t(ch::CTRL_A + letter)};
         if (modifier == Modifier::Shift) bytes = {uint8_t(std::toupper(u))};
         return true;
     }
     if (std::isdigit(u) && modifier == Modifier::Alt) {
-        bytes = extendedKey(c == '0' ? uint8_t(ALT_0) : uint8_t(ALT_1 + (c - '1')));
+        bytes = extendedKey(c == '0' ? scan::ALT_0 : uint8_t(scan::ALT_1 + (c - '1')));
         return true;
     }
     return false;
@@ -147,7 +142,7 @@ bool modifiedKey(Modifier modifier, const std::string& base, std::vector<uint8_t
     if (int f = functionKeyNumber(name)) return modifiedFunctionKey(modifier, f, bytes);
     if (base.size() == 1) return modifiedCharacter(modifier, base[0], bytes);
     if (modifier == Modifier::Shift && name == "tab") {
-        bytes = extendedKey(SHIFT_TAB);
+        bytes = extendedKey(scan::SHIFT_TAB);
         return true;
     }
     return false;
@@ -286,7 +281,7 @@ bool parseType(Parsing& p) {
     std::vector<uint8_t> bytes;
     for (char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        if (u != TAB && (u < ' ' || u > '~')) {
+        if (u != ch::TAB && (u < ' ' || u > '~')) {
             p.problem = "type takes printable ASCII text only";
             return false;
         }

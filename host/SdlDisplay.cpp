@@ -43,6 +43,13 @@ uint32_t buttonMask(MouseButton button) {
     return button == MouseButton::Left ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK;
 }
 
+// The multiple of a window for a mode, from the usable area of the display it opens on.
+int windowScale(int displayIndex, int width, int height) {
+    SDL_Rect desktop{0, 0, width, height};
+    if (SDL_GetDisplayUsableBounds(displayIndex, &desktop) != 0) desktop = SDL_Rect{0, 0, width, height};
+    return Viewport::initialScale(desktop.w, desktop.h, width, height);
+}
+
 // morvel-NNN.png in the current host directory, the first number not taken; empty when all are.
 std::filesystem::path freeScreenshotPath() {
     std::error_code ec;
@@ -101,9 +108,7 @@ void SdlDisplay::graphicsEnded() {
 }
 
 bool SdlDisplay::openWindow(int width, int height) {
-    SDL_Rect desktop{0, 0, width, height};
-    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, width, height};
-    int scale = Viewport::initialScale(desktop.w, desktop.h, width, height);
+    int scale = windowScale(0, width, height);
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                                height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) {
@@ -137,10 +142,7 @@ void SdlDisplay::closeWindow() {
 // full screen.
 void SdlDisplay::fitWindowTo(int width, int height) {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
-    SDL_Rect desktop{0, 0, width, height};
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &desktop) != 0)
-        desktop = SDL_Rect{0, 0, width, height};
-    int scale = Viewport::initialScale(desktop.w, desktop.h, width, height);
+    int scale = windowScale(SDL_GetWindowDisplayIndex(window_), width, height);
     SDL_SetWindowSize(window_, width * scale, height * scale);
 }
 

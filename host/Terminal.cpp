@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "host/CodePage437.h"
+
 namespace host {
 
 namespace {
@@ -37,27 +39,6 @@ constexpr std::array<char16_t, 32> CONTROL_GLYPHS = {
 };
 constexpr char16_t DELETE_GLYPH = u'\u2302';
 
-// CP437 0x80-0xFF.
-constexpr std::array<char16_t, 128> UPPER_HALF = {
-    u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',
-    u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',
-    u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4', u'\u00F6', u'\u00F2', u'\u00FB', u'\u00F9',
-    u'\u00FF', u'\u00D6', u'\u00DC', u'\u00A2', u'\u00A3', u'\u00A5', u'\u20A7', u'\u0192',
-    u'\u00E1', u'\u00ED', u'\u00F3', u'\u00FA', u'\u00F1', u'\u00D1', u'\u00AA', u'\u00BA',
-    u'\u00BF', u'\u2310', u'\u00AC', u'\u00BD', u'\u00BC', u'\u00A1', u'\u00AB', u'\u00BB',
-    u'\u2591', u'\u2592', u'\u2593', u'\u2502', u'\u2524', u'\u2561', u'\u2562', u'\u2556',
-    u'\u2555', u'\u2563', u'\u2551', u'\u2557', u'\u255D', u'\u255C', u'\u255B', u'\u2510',
-    u'\u2514', u'\u2534', u'\u252C', u'\u251C', u'\u2500', u'\u253C', u'\u255E', u'\u255F',
-    u'\u255A', u'\u2554', u'\u2569', u'\u2566', u'\u2560', u'\u2550', u'\u256C', u'\u2567',
-    u'\u2568', u'\u2564', u'\u2565', u'\u2559', u'\u2558', u'\u2552', u'\u2553', u'\u256B',
-    u'\u256A', u'\u2518', u'\u250C', u'\u2588', u'\u2584', u'\u258C', u'\u2590', u'\u2580',
-    u'\u03B1', u'\u00DF', u'\u0393', u'\u03C0', u'\u03A3', u'\u03C3', u'\u00B5', u'\u03C4',
-    u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',
-    u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
-    u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
-};
-constexpr uint8_t UPPER_HALF_START = 0x80;
-
 // The ANSI colour number (ECMA-48 SGR 30-37) of each of the eight CGA colours.
 constexpr std::array<int, 8> ANSI_COLOR = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int SGR_FOREGROUND = 30, SGR_BRIGHT_FOREGROUND = 90, SGR_BACKGROUND = 40;
@@ -66,16 +47,8 @@ constexpr int SGR_BLINK = 5;
 char16_t unicodeOf(uint8_t character) {
     if (character < CONTROL_GLYPHS.size()) return CONTROL_GLYPHS[character];
     if (character == DELETE) return DELETE_GLYPH;
-    if (character >= UPPER_HALF_START) return UPPER_HALF[character - UPPER_HALF_START];
+    if (character >= CP437_UPPER_HALF_START) return CP437_UPPER_HALF[character - CP437_UPPER_HALF_START];
     return character;
-}
-
-// The CP437 byte of a typed character beyond ASCII, or -1 when code page 437 has none.
-int cp437Of(char32_t codePoint) {
-    if (codePoint < UPPER_HALF_START) return -1; // an overlong form: not a character
-    const auto* found = std::find(UPPER_HALF.begin(), UPPER_HALF.end(), codePoint);
-    if (found == UPPER_HALF.end()) return -1;
-    return UPPER_HALF_START + static_cast<int>(found - UPPER_HALF.begin());
 }
 
 std::string cursorTo(int column, int row) {
@@ -360,7 +333,7 @@ void Terminal::decodePending(Console& console) {
         bool decoded = true;
         if (first == ESCAPE) {
             decoded = decodeEscapeAt(console);
-        } else if (first >= UPPER_HALF_START) {
+        } else if (first >= CP437_UPPER_HALF_START) {
             decoded = decodeUtf8At(console);
         } else if (first == NUL) {
             console.pushExtendedKey(CTRL_2_SCAN_CODE);
@@ -419,8 +392,8 @@ bool Terminal::decodeUtf8At(Console& console) {
     }
     if (length != 0 && taken == pending_.size() && taken < length) return false;
     if (length != 0 && taken == length) {
-        const int character = cp437Of(codePoint);
-        if (character >= 0) console.pushKey(static_cast<uint8_t>(character));
+        // An overlong form of an ASCII character is no character and gives no byte.
+        if (const auto character = cp437UpperHalfByte(codePoint)) console.pushKey(*character);
     }
     pending_.erase(0, taken); // a malformed byte is dropped, the bytes after it stay
     return true;

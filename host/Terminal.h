@@ -29,8 +29,7 @@ public:
     static constexpr int NO_KEYBOARD = -1;
 
     // The process's own terminal: ANSI on a tty stdout, plain lines otherwise; keys from stdin
-    // only when it is a tty.
-    // The host terminal; its keyboard only when `keys` (headless runs take keys from the script).
+    // only when it is a tty and `keys` holds (headless runs take keys from the script).
     static std::unique_ptr<Terminal> openHost(bool keys = true);
 
     // `keyboard` is a file descriptor to read keys from (not owned); a tty is put into raw mode.
@@ -38,8 +37,6 @@ public:
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
-
-    Style style() const { return style_; }
 
     // Screen events from the console.
     void cellWritten(const Console& console);          // flushes now and then

@@ -77,7 +77,7 @@ void kfShowPointer() { drawPointer(); }
 void kfPointerInRect() {
     Rect r = popRect();
     const PointerState& p = pointer();
-    pushResult(r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom);
+    pushResult(r.contains(p.x, p.y));
 }
 
 void kfSetPointerShape() {

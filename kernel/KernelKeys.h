@@ -26,5 +26,4 @@ enum Colour : uint8_t {
     WHITE = 15,
 };
 
-
 } // namespace morvel::kernel

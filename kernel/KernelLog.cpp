@@ -2,6 +2,7 @@
 
 #include "kernel/KernelRecord.h"
 #include "kernel/KernelText.h"
+#include "kernel/Release.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Memory.h"
 
@@ -29,8 +30,7 @@ void writeLogLine(const char* line) {
 }
 
 void freeLog() {
-    if (block != 0 && xmsBlockSizeKb(block) != 0) xmsFree(block);
-    block = 0;
+    block = released(block);
     lines = 0;
 }
 

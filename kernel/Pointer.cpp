@@ -76,10 +76,6 @@ bool storeShapes(dos::FileHandle file, const char* name) {
     return stored;
 }
 
-bool onScreen(int x, int y) {
-    return x >= state.screen.left && y >= state.screen.top && x <= state.screen.right && y <= state.screen.bottom;
-}
-
 } // namespace
 
 PointerState& pointer() { return state; }
@@ -139,7 +135,7 @@ void drawPointer() {
             uint8_t p = shape[dx * SHAPE_SIZE + dy];
             int x = state.x + dx - hx, y = state.y + dy - hy;
             uint8_t& saved = state.saveUnder[dy * SHAPE_SIZE + dx];
-            if (p == TRANSPARENT_COLOUR || !onScreen(x, y)) {
+            if (p == TRANSPARENT_COLOUR || !state.screen.contains(x, y)) {
                 saved = TRANSPARENT_COLOUR;
                 continue;
             }
@@ -163,10 +159,6 @@ void erasePointer() {
     }
     state.visible = 0;
 }
-
-} // namespace morvel::kernel
-
-namespace morvel::kernel {
 
 void setPointerShape(int shape) {
     int8_t value = int8_t(shape);

@@ -13,6 +13,7 @@ constexpr int HOT_SPOT_Y_BYTE = SHAPE_PIXELS + 1; // 626
 
 struct Rect {
     int16_t left, top, right, bottom;
+    bool contains(int x, int y) const { return left <= x && x <= right && top <= y && y <= bottom; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -39,10 +40,6 @@ void initPointer();
 
 void drawPointer();
 void erasePointer();
-
-} // namespace morvel::kernel
-
-namespace morvel::kernel {
 
 // Erases the pointer around the change when it is drawn. Numbers outside 0..9 name no shape
 // and change nothing.

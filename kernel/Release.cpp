@@ -24,12 +24,6 @@ constexpr char SINGLE_LINE = char(196);
 constexpr int TITLE_TAIL = 42;
 constexpr int CLOSING_LINE = 69;
 
-// Frees the block while the XMS manager still knows it; the handle to keep is then 0.
-uint16_t released(uint16_t handle) {
-    if (handle != 0 && xmsBlockSizeKb(handle) != 0) xmsFree(handle);
-    return 0;
-}
-
 void repeat(char c, int count) {
     char line[CLOSING_LINE + 1];
     int n = count < CLOSING_LINE ? count : CLOSING_LINE;
@@ -69,7 +63,7 @@ void registerLines() {
 void unloadDriver(uint8_t vector) {
     currentMailbox()->code = EV_DRIVER_UNLOAD;
     simulateInterrupt(vector);
-    if (currentMailbox()->code == DRIVER_UNLOADED) {
+    if (currentMailbox()->code == ANSWER_UNLOADED) {
         dos::consolePrintf(" Driver at 0x%X correctly unloaded\n", unsigned(vector));
         return;
     }
@@ -77,6 +71,11 @@ void unloadDriver(uint8_t vector) {
     dos::textColor(RED);
     dos::colorPuts(TextBuilder(line, sizeof line).text(" Unable to unload driver at 0x").hex(vector).str());
     dos::consolePrint("\n");
+}
+
+uint16_t released(uint16_t handle) {
+    if (handle != 0 && xmsBlockSizeKb(handle) != 0) xmsFree(handle);
+    return 0;
 }
 
 void releaseKernelBlocks() {

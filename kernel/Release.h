@@ -5,9 +5,9 @@
 
 namespace morvel::kernel {
 
-constexpr uint8_t DRIVER_UNLOADED = 1;
-
 void unloadDriver(uint8_t vector);
+// Frees the block while the XMS manager still knows it; the handle to keep is then 0.
+uint16_t released(uint16_t handle);
 // Frees every block the XMS manager still knows, in the order log, data, spare, font,
 // system, and clears each handle so that it can never name a block handed out later.
 void releaseKernelBlocks();

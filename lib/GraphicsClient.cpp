@@ -77,7 +77,6 @@ constexpr std::array<uint8_t, 256> COLOUR_MAP_16 = colourMap16();
 } // namespace
 
 void useGraphicsRoute(GraphicsRoute r) { route = r; }
-GraphicsRoute graphicsRoute() { return route; }
 
 uint16_t gfxInit() { return sendAndRead(GfxOp::Init, {}); }
 void gfxClose() { send(GfxOp::Close, {}); }

@@ -41,7 +41,6 @@ constexpr int FILL_SOLID = 1;
 // or through the kernel's forwarding on 0x91 (the older programs). One setting per program.
 enum class GraphicsRoute : uint8_t { Direct, ViaKernel };
 void useGraphicsRoute(GraphicsRoute route);
-GraphicsRoute graphicsRoute();
 
 uint16_t gfxInit();
 void gfxClose();

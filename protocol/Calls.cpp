@@ -30,8 +30,9 @@ void call(uint8_t vector, uint8_t code, uint8_t target) {
 
 void kernelCall(uint8_t function) { call(VEC_KERNEL, function, VEC_KERNEL); }
 void graphicsCall(uint8_t operation) { call(VEC_GRAPHICS, operation, VEC_GRAPHICS); }
-void graphicsCallViaKernel(uint8_t operation) { call(VEC_KERNEL, operation, VEC_GRAPHICS); }
-void desktopCall(uint8_t event) { call(VEC_KERNEL, event, VEC_FIRST_PROGRAM); }
+void graphicsCallViaKernel(uint8_t operation) { forwardedCall(operation, VEC_GRAPHICS); }
+void desktopCall(uint8_t event) { forwardedCall(event, VEC_FIRST_PROGRAM); }
+void forwardedCall(uint8_t code, uint8_t target) { call(VEC_KERNEL, code, target); }
 
 void simulateInterrupt(uint8_t vector) {
     traced(vector, [vector] { dos::simulatedInterrupt(vector); });

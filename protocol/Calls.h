@@ -19,11 +19,13 @@ constexpr uint8_t EV_DESKTOP_MESSAGE = 10;
 constexpr uint8_t EV_PROGRAM_STARTED = 11;
 constexpr uint8_t EV_PROGRAM_ENDED = 12;
 constexpr uint8_t EV_DRIVER_UNLOAD = 255;
+constexpr uint8_t ANSWER_UNLOADED = 1; // the driver's `code` after EV_DRIVER_UNLOAD
 
 void kernelCall(uint8_t function);          // INT 0x91
 void graphicsCall(uint8_t operation);       // INT 0xA0
 void graphicsCallViaKernel(uint8_t operation); // INT 0x91, forwarded to 0xA0
 void desktopCall(uint8_t event);            // INT 0x91, forwarded to 0x92
+void forwardedCall(uint8_t code, uint8_t target); // INT 0x91, forwarded to `target`
 
 // The kernel's way into a program or driver: a simulated interrupt on its vector, with the
 // mailbox as it stands (no cursor reset).

@@ -1,5 +1,7 @@
 #include "protocol/Handover.h"
 
+#include <cstdlib>
+
 #include "platform/Files.h"
 
 namespace morvel {
@@ -31,6 +33,10 @@ DosError readHandover(dos::FarPtr& sharedRecord) {
     if (read != sizeof bytes) return DosError::InvalidData;
     sharedRecord = dos::FarPtr{uint16_t(bytes[0] | bytes[1] << 8), uint16_t(bytes[2] | bytes[3] << 8)};
     return DosError::None;
+}
+
+bool versionAbove(const char* required, const char* offered) {
+    return std::strtod(required, nullptr) > std::strtod(offered, nullptr);
 }
 
 } // namespace morvel

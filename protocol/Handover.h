@@ -18,4 +18,9 @@ dos::DosError writeHandover(dos::FarPtr sharedRecord);
 // Reads the 4 bytes and deletes the file.
 dos::DosError readHandover(dos::FarPtr& sharedRecord);
 
+// Whether a program that requires `required` refuses the kernel version `offered`. The
+// versions compare as decimal numbers, the standard text-to-floating-point way: "3.9" is
+// above "3.11".
+bool versionAbove(const char* required, const char* offered);
+
 } // namespace morvel

@@ -14,7 +14,6 @@ uint8_t* bytes() { return reinterpret_cast<uint8_t*>(mailbox); }
 void useMailbox(Mailbox* m) { mailbox = m; }
 Mailbox* currentMailbox() { return mailbox; }
 void useTextRule(TextRule r) { rule = r; }
-TextRule textRule() { return rule; }
 
 void resetCursor() { mailbox->cursor = CURSOR_START; }
 

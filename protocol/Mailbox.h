@@ -35,7 +35,6 @@ enum class TextRule : uint8_t { PastZero, OnZero };
 void useMailbox(Mailbox* mailbox);
 Mailbox* currentMailbox();
 void useTextRule(TextRule rule);
-TextRule textRule();
 
 // A text popped from the mailbox: the caller's own copy.
 struct MailText {

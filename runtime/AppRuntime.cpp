@@ -1,7 +1,6 @@
 #include "runtime/AppRuntime.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
@@ -66,10 +65,6 @@ RuntimeState& runtime() { return state; }
 SharedRecord* sharedRecord() { return dos::farObject<SharedRecord>(state.sharedRecord); }
 dos::FarPtr scratchAddress() { return sharedRecord()->scratch; }
 char* scratch() { return reinterpret_cast<char*>(dos::hostPointer(scratchAddress(), SCRATCH_BYTES)); }
-
-bool versionAbove(const char* required, const char* offered) {
-    return std::strtod(required, nullptr) > std::strtod(offered, nullptr);
-}
 
 HandOver handOver() {
     if (readHandover(state.sharedRecord) != dos::DosError::None) return HandOver::NotStarted;

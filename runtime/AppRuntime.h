@@ -37,7 +37,4 @@ void appEventHandler(dos::Registers& regs);
 void requestEnd();
 void unloadProgram();
 
-// Compares two versions written as decimal numbers: "3.9" is above "3.11".
-bool versionAbove(const char* required, const char* offered);
-
 } // namespace morvel

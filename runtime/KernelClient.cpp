@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -15,7 +16,6 @@ namespace morvel {
 namespace {
 
 constexpr uint16_t ICON_BYTES = 256;
-constexpr uint8_t TRANSPARENT_COLOUR = 199;
 constexpr uint16_t ICON_BLOCK_KB = 1;
 constexpr unsigned CURRENT_DIRECTORY_CHARS = 79;
 
@@ -119,11 +119,11 @@ void startProgramCall(const char* path) {
 }
 
 void messageBox(const char* text) {
-    kernelCall(KF_HIDE_POINTER);
+    hidePointer();
     resetCursor();
     pushString(text);
     kernelCall(KF_MESSAGE_BOX);
-    kernelCall(KF_SHOW_POINTER);
+    showPointer();
 }
 
 void desktopMessage(const char* text) {

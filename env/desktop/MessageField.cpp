@@ -1,15 +1,13 @@
 #include "MessageField.h"
 
-#include <cstring>
-
 #include "Colours.h"
+#include "CutText.h"
 #include "Paint.h"
 
 namespace morvel::desktop {
 
 void MessageField::show(const char* message, uint32_t now) {
-    std::strncpy(text, message, MESSAGE_CHARS);
-    text[MESSAGE_CHARS] = 0;
+    copyCut(text, MESSAGE_CHARS, message);
     shownAt = now;
 }
 

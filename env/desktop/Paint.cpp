@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Colours.h"
+#include "CutText.h"
 #include "Layout.h"
 #include "lib/GraphicsClient.h"
 
@@ -43,8 +44,7 @@ void paintBevel(const Rect& r, int face) {
 
 void paintLabel(const Rect& r, const char* text, int colour, Align align) {
     char label[LABEL_CHARS + 1];
-    std::strncpy(label, text, LABEL_CHARS);
-    label[LABEL_CHARS] = 0;
+    copyCut(label, LABEL_CHARS, text);
     int room = r.width() - 2 * TEXT_INSET;
     if (room <= 0) return;
     fitText(label, room);

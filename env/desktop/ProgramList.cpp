@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CutText.h"
 #include "protocol/Mailbox.h"
 #include "runtime/KernelClient.h"
 
@@ -22,11 +23,6 @@ bool readKey(const char* format, int n, MailText& value) {
     std::snprintf(key, sizeof key, format, n);
     value = registryGet(key);
     return std::strncmp(value.text, MISSING_KEY, std::strlen(MISSING_KEY)) != 0;
-}
-
-void copyCut(char* out, size_t capacity, const char* text) {
-    std::strncpy(out, text, capacity);
-    out[capacity] = 0;
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "TaskBar.h"
 
-#include <cstring>
-
 #include "Colours.h"
+#include "CutText.h"
 #include "Paint.h"
 #include "PointerGuard.h"
 
@@ -24,8 +23,7 @@ bool TaskBar::add(uint8_t vector, const char* name) {
         b = &buttons[count++];
     }
     b->vector = vector;
-    std::strncpy(b->name, name, TASK_NAME_CHARS);
-    b->name[TASK_NAME_CHARS] = 0;
+    copyCut(b->name, TASK_NAME_CHARS, name);
     return true;
 }
 

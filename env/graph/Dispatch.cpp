@@ -26,6 +26,16 @@ constexpr const char* DRIVER_VERSION = "1.00";
 // are clipped like any other.
 int coordinate() { return int16_t(popValue()); }
 
+struct Corners {
+    int x1, y1, x2, y2;
+};
+
+// Resets the cursor and pops the four coordinates every rectangle request starts with.
+Corners corners() {
+    resetCursor();
+    return Corners{coordinate(), coordinate(), coordinate(), coordinate()};
+}
+
 void answer(uint16_t value) {
     resetCursor();
     morvel::pushValue(value);
@@ -51,22 +61,19 @@ void close() {
 
 // Every fill style fills solid: a box drawn is never lost.
 void drawBar() {
-    resetCursor();
-    int x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
+    Corners c = corners();
     popValue(); // the fill style
-    bar(x1, y1, x2, y2, popValue());
+    bar(c.x1, c.y1, c.x2, c.y2, popValue());
 }
 
 void drawLine() {
-    resetCursor();
-    int x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
-    line(x1, y1, x2, y2, popValue());
+    Corners c = corners();
+    line(c.x1, c.y1, c.x2, c.y2, popValue());
 }
 
 void drawRectangle() {
-    resetCursor();
-    int x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
-    rectangle(x1, y1, x2, y2, popValue());
+    Corners c = corners();
+    rectangle(c.x1, c.y1, c.x2, c.y2, popValue());
 }
 
 void largest(int (*extent)()) {
@@ -94,9 +101,8 @@ void paletteEntry() {
 }
 
 void save() {
-    resetCursor();
-    int x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
-    answer(saveArea(x1, y1, x2, y2));
+    Corners c = corners();
+    answer(saveArea(c.x1, c.y1, c.x2, c.y2));
 }
 
 void put() {
@@ -111,9 +117,8 @@ void release() {
 }
 
 void viewport() {
-    resetCursor();
-    int x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
-    setViewport(x1, y1, x2, y2, popValue() != 0);
+    Corners c = corners();
+    setViewport(c.x1, c.y1, c.x2, c.y2, popValue() != 0);
 }
 
 TextTail tailAt(uint8_t at, bool withColour) {

@@ -2,8 +2,6 @@
 // the vector it is offered and stays resident, serving drawing requests on it.
 #include "env/graph/Driver.h"
 
-#include <cstdlib>
-
 #include "env/graph/Dispatch.h"
 #include "env/graph/SavedArea.h"
 #include "lib/XmsLibrary.h"
@@ -11,6 +9,7 @@
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
 #include "platform/Process.h"
+#include "protocol/Calls.h"
 #include "protocol/Handover.h"
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
@@ -22,7 +21,6 @@ namespace {
 constexpr const char* REQUIRED_VERSION = "3.11";
 constexpr const char* NOT_FROM_KERNEL = "This program can only run from Morvel.\n";
 constexpr unsigned KERNEL_VERSION_CHARACTERS = 5;
-constexpr uint8_t UNLOADED = 1;
 constexpr uint32_t STACK_MARGIN = 1024;
 
 uint8_t ownVector = 0;
@@ -37,12 +35,11 @@ morvel::Mailbox* kernelMailbox() {
     return shared ? dos::farObject<morvel::Mailbox>(shared->mailbox) : nullptr;
 }
 
-// The versions compare as decimal numbers, the standard text-to-floating-point way.
 bool kernelTooOld() {
     char kernel[KERNEL_VERSION_CHARACTERS + 1];
     morvel::resetCursor();
     morvel::popString(kernel, sizeof kernel);
-    return std::strtod(REQUIRED_VERSION, nullptr) > std::strtod(kernel, nullptr);
+    return morvel::versionAbove(REQUIRED_VERSION, kernel);
 }
 
 void answerTooOld() {
@@ -69,7 +66,7 @@ uint16_t environmentOf(uint16_t psp) {
 
 void unloadDriver() {
     dos::setVector(ownVector, savedVector);
-    morvel::currentMailbox()->code = UNLOADED;
+    morvel::currentMailbox()->code = morvel::ANSWER_UNLOADED;
     uint16_t environment = environmentOf(ownPsp);
     if (environment != 0) dos::freeMemory(environment);
     dos::freeMemory(ownPsp);

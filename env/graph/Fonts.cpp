@@ -53,7 +53,6 @@ bool readFace(const char* name, Face& face) {
 }
 
 bool loadFace(const char* name, Face& face) {
-    face.loaded = false;
     face.loaded = readFace(name, face);
     return face.loaded;
 }

@@ -3,13 +3,12 @@
 #include <cstring>
 
 #include "protocol/Calls.h"
+#include "protocol/KernelFunctions.h"
 #include "protocol/Mailbox.h"
 
 namespace graph {
 
 namespace {
-
-constexpr uint8_t KF_REGISTRY_GET = 55;
 
 constexpr ModeInfo MODES[] = {
     {"640x480x256", dos::VideoMode::Svga640x480x256}, // the default
@@ -26,7 +25,7 @@ morvel::MailText registryValue(const char* key) {
     uint8_t code = m->code, target = m->target;
     morvel::resetCursor();
     morvel::pushString(key);
-    morvel::kernelCall(KF_REGISTRY_GET);
+    morvel::kernelCall(morvel::KF_REGISTRY_GET);
     morvel::resetCursor();
     morvel::MailText value = morvel::popString();
     m->code = code;

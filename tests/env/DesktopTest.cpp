@@ -38,7 +38,7 @@ using dos::DosError;
 
 namespace {
 
-constexpr uint8_t DESKTOP = 0x92;
+constexpr uint8_t DESKTOP = VEC_FIRST_PROGRAM;
 constexpr int GLYPH_ADVANCE = 6;      // the stand-in driver's advance for every character
 constexpr uint8_t REUSED = 'Z';    // what a stand-in leaves in the parameter area
 constexpr uint8_t XMS_ALLOCATE = 0x09;

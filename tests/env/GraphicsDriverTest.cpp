@@ -30,8 +30,10 @@
 #include "platform/Video.h"
 #include "protocol/Calls.h"
 #include "protocol/Handover.h"
+#include "protocol/KernelFunctions.h"
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
+#include "tests/TestSupport.h"
 
 using namespace morvel;
 namespace fs = std::filesystem;
@@ -40,7 +42,6 @@ namespace {
 
 constexpr const char* DRIVER_DIRECTORY = "C:\\MORVEL\\DATA\\DRIVERS\\GRAPH";
 constexpr const char* NOT_FOUND = "Subfunction ,Resolution,= not found in registery";
-constexpr uint8_t KF_REGISTRY_GET = 55;
 constexpr int SMALL_ASCENT = 8, SMALL_HEIGHT = 11, LARGE_ASCENT = 11, LARGE_HEIGHT = 15;
 
 // The test's kernel: answers the registry function, forwards calls meant for others.
@@ -284,8 +285,7 @@ TEST_F(GraphicsDriverTest, DamagedFontFilesAreRefused) {
         const char* name;
         std::string bytes;
     };
-    std::ifstream in(driverFile(graph::FONT_FILE_SMALL), std::ios::binary);
-    std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string good = testing_support::readFile(driverFile(graph::FONT_FILE_SMALL));
     std::string tallGlyphs = good;
     tallGlyphs[5] = char(graph::FONT_MAX_HEIGHT + 1);
     const Damage cases[] = {{"empty", ""}, {"truncated", good.substr(0, good.size() - 1)},

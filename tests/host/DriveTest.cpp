@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
 using dos::DosError;
@@ -31,15 +32,12 @@ inline void PrintTo(DosError e, std::ostream* os) { *os << "DosError(" << unsign
 
 namespace {
 
+using testing_support::readFile;
+
 void writeHost(const fs::path& path, const std::string& contents) {
     std::ofstream out(path, std::ios::binary);
     out << contents;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readHost(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The names in a host directory, links included, sorted.
@@ -58,7 +56,7 @@ std::vector<std::string> hostTree(const fs::path& dir) {
         if (it->is_symlink()) {
             line += " -> " + fs::read_symlink(p).string();
         } else if (it->is_regular_file()) {
-            line += " = " + readHost(p);
+            line += " = " + readFile(p);
         }
         tree.push_back(line);
     }
@@ -226,7 +224,7 @@ TEST_F(DriveTest, NewFilesAreNamedInUpperCaseAndExistingOnesKeepTheirSpelling) {
 
     EXPECT_EQ(hostNames(root_ / "Morvel" / "Data"), (std::set<std::string>{"NEW.DAT", "Qmptr.dat"}));
     EXPECT_EQ(hostNames(root_ / "Morvel"), (std::set<std::string>{"Data", "FRESH.TXT", "MORVEL.EXE", "UP"}));
-    EXPECT_EQ(readHost(root_ / "Morvel" / "Data" / "Qmptr.dat"), "");
+    EXPECT_EQ(readFile(root_ / "Morvel" / "Data" / "Qmptr.dat"), "");
     EXPECT_EQ(drive().hostPath("morvel\\fresh.txt"), root_ / "Morvel" / "FRESH.TXT");
 }
 
@@ -257,7 +255,7 @@ TEST_F(DriveTest, ForbiddenCharactersAndDotNamesNeverNameAFile) {
         EXPECT_EQ(drive().fullPath(asDirectory.c_str(), full), DosError::PathNotFound);
         EXPECT_TRUE(drive().hostPath(name.c_str()).empty());
         EXPECT_EQ(hostNames(root_), before);
-        EXPECT_EQ(readHost(root_ / name), "host");
+        EXPECT_EQ(readFile(root_ / name), "host");
     }
     EXPECT_EQ(drive().openCount(), 0u);
 }
@@ -461,7 +459,7 @@ TEST_F(DriveTest, AFileWithoutWritePermissionIsReadOnly) {
     EXPECT_EQ(drive().create("MORVEL\\RO.TXT", h), DosError::AccessDenied);
     EXPECT_EQ(drive().remove("MORVEL\\RO.TXT"), DosError::AccessDenied);
     EXPECT_EQ(contents("MORVEL\\RO.TXT"), "keep");
-    EXPECT_EQ(readHost(file), "keep");
+    EXPECT_EQ(readFile(file), "keep");
     EXPECT_EQ(drive().openCount(), 0u);
 }
 
@@ -484,14 +482,14 @@ TEST_F(DriveTest, OpenOrCreateKeepsTheContentsAndCreateEmptiesTheFile) {
         EXPECT_EQ(drive().length(h, length), DosError::None);
         EXPECT_EQ(length, 5u);
         EXPECT_EQ(drive().close(h), DosError::None);
-        EXPECT_EQ(readHost(root_ / "Morvel" / "Data" / "Qmptr.dat"), "qmptr");
+        EXPECT_EQ(readFile(root_ / "Morvel" / "Data" / "Qmptr.dat"), "qmptr");
     }
 
     // Writing through openOrCreate overwrites from the start and keeps the rest.
     ASSERT_EQ(drive().openOrCreate("morvel\\data\\qmptr.dat", OpenMode::Write, h), DosError::None);
     writeText(h, "QM");
     EXPECT_EQ(drive().close(h), DosError::None);
-    EXPECT_EQ(readHost(root_ / "Morvel" / "Data" / "Qmptr.dat"), "QMptr");
+    EXPECT_EQ(readFile(root_ / "Morvel" / "Data" / "Qmptr.dat"), "QMptr");
 
     // Missing: created, empty, with the mode asked for.
     ASSERT_EQ(drive().openOrCreate("MORVEL\\LOG.TXT", OpenMode::Read, h), DosError::None);
@@ -513,7 +511,7 @@ TEST_F(DriveTest, OpenOrCreateKeepsTheContentsAndCreateEmptiesTheFile) {
     EXPECT_EQ(drive().read(h, buffer, sizeof buffer, done), DosError::None);
     EXPECT_EQ(std::string(buffer, done), "new");
     EXPECT_EQ(drive().close(h), DosError::None);
-    EXPECT_EQ(readHost(root_ / "Morvel" / "Data" / "Qmptr.dat"), "new");
+    EXPECT_EQ(readFile(root_ / "Morvel" / "Data" / "Qmptr.dat"), "new");
 
     // open never creates.
     EXPECT_EQ(drive().open("MORVEL\\NONE.TXT", OpenMode::ReadWrite, h), DosError::FileNotFound);
@@ -576,7 +574,7 @@ TEST_F(DriveTest, ReadWriteSeekAndLength) {
     EXPECT_EQ(drive().length(h, length), DosError::None);
     EXPECT_EQ(length, 5u);
     EXPECT_EQ(drive().close(h), DosError::None);
-    EXPECT_EQ(readHost(root_ / "DATA.BIN"), "01234");
+    EXPECT_EQ(readFile(root_ / "DATA.BIN"), "01234");
 
     // The direction of a handle.
     FileHandle reader = 0, writer = 0;
@@ -589,7 +587,7 @@ TEST_F(DriveTest, ReadWriteSeekAndLength) {
     EXPECT_EQ(drive().read(reader, nullptr, 1, done), DosError::InvalidFunction);
     EXPECT_EQ(drive().close(reader), DosError::None);
     EXPECT_EQ(drive().close(writer), DosError::None);
-    EXPECT_EQ(readHost(root_ / "DATA.BIN"), "01234");
+    EXPECT_EQ(readFile(root_ / "DATA.BIN"), "01234");
 }
 
 TEST_F(DriveTest, ReadAndWriteMoveUpTo65535Bytes) {

@@ -7,22 +7,17 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "kernel/Registry.h"
+#include "tests/TestSupport.h"
 
 using namespace morvel;
+using testing_support::readFile;
 
 namespace {
 
 const std::filesystem::path HOME = std::filesystem::path(MORVEL_DRIVE) / "MORVEL";
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A path relative to the home directory as the host holds it: upper case, slashes.
 std::filesystem::path hostPath(std::string dosPath) {

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "protocol/SharedRecord.h"
+#include "tests/TestSupport.h"
 #include "tests/host/MachineFixture.h"
 
 using namespace morvel;
@@ -254,10 +255,7 @@ protected:
     void writeRegistry(const std::string& bytes) {
         std::ofstream(drive / "HOME" / "DATA" / "MORVEL.REG", std::ios::binary) << bytes;
     }
-    std::string fileBytes() {
-        std::ifstream in(drive / "HOME" / "DATA" / "MORVEL.REG", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string fileBytes() { return testing_support::readFile(drive / "HOME" / "DATA" / "MORVEL.REG"); }
     // Runs the probe program, which loads the registry and prints the value of [Probe],Key,.
     dos::ExecResult runProbe() {
         dos::ExecResult result;

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,10 +97,7 @@ protected:
 
     std::vector<std::string> trace() {
         std::fflush(nullptr);
-        std::ifstream in(tracePath());
-        std::ostringstream s;
-        s << in.rdbuf();
-        return lines(s.str());
+        return lines(testing_support::readFile(tracePath()));
     }
     // "0x93:1" for every event raised on a program's vector from trace line `from` on.
     std::vector<std::string> events(size_t from = 0) {

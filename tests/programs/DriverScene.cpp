@@ -93,7 +93,7 @@ DOS_PROGRAM_ENTRY {
     gfxClose();
     currentMailbox()->code = EV_DRIVER_UNLOAD;
     simulateInterrupt(VEC_GRAPHICS);
-    bool unloaded = currentMailbox()->code == 1;
+    bool unloaded = currentMailbox()->code == ANSWER_UNLOADED;
     dos::setVector(VEC_KERNEL, savedKernel);
     return unloaded ? 0 : 2;
 }

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "tests/TestSupport.h"
 #include "tests/host/MachineFixture.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
@@ -81,10 +81,7 @@ protected:
     }
     std::vector<std::string> traceLines() {
         machine.reset();
-        std::ifstream in(trace);
-        std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
-        return lines;
+        return testing_support::lines(testing_support::readFile(trace));
     }
     std::filesystem::path trace = std::filesystem::temp_directory_path() /
                                   ("morvel-call-test-" + std::to_string(getpid()) + ".trace");
@@ -113,6 +110,8 @@ TEST_F(CallTest, EachPrimitiveSetsItsCodeAndTargetAndRaisesItsVector) {
         {"graphicsCall", graphicsCall, {{0xA0, 77, 0xA0}}},
         {"graphicsCallViaKernel", graphicsCallViaKernel, {{0x91, 77, 0xA0}, {0xA0, 77, 0xA0}}},
         {"desktopCall", desktopCall, {{0x91, 77, 0x92}, {0x92, 77, 0x92}}},
+        {"forwardedCall", [](uint8_t code) { forwardedCall(code, VEC_FIRST_PROGRAM); },
+         {{0x91, 77, 0x92}, {0x92, 77, 0x92}}},
     };
     for (const PrimitiveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,9 +161,7 @@ TEST_F(CallTest, HandoverFileHoldsTheFarAddressOffsetWordFirstAndIsReadOnce) {
     const std::filesystem::path file = drive / "QMPTR.DAT";
     std::ofstream(file, std::ios::binary) << "stale bytes";
     ASSERT_EQ(writeHandover(dos::FarPtr{0x1234, 0x5678}), dos::DosError::None);
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, std::string("\x34\x12\x78\x56") + "e bytes") << "opened without truncating";
+    EXPECT_EQ(testing_support::readFile(file), std::string("\x34\x12\x78\x56") + "e bytes") << "opened without truncating";
     dos::FarPtr read;
     ASSERT_EQ(readHandover(read), dos::DosError::None);
     EXPECT_EQ(read, (dos::FarPtr{0x1234, 0x5678}));
@@ -173,6 +170,17 @@ TEST_F(CallTest, HandoverFileHoldsTheFarAddressOffsetWordFirstAndIsReadOnce) {
     std::ofstream(file, std::ios::binary) << "ab";
     EXPECT_NE(readHandover(read), dos::DosError::None) << "a short file hands over no address";
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(Version, ComparedAsDecimalNumbers) {
+    struct Case {
+        const char* required;
+        const char* offered;
+        bool refused;
+    };
+    const Case cases[] = {{"3.11", "3.11", false}, {"3.09", "3.11", false}, {"3.9", "3.11", true},
+                          {"3.12", "3.11", true},  {"4", "3.11", true},     {"", "3.11", false}};
+    for (const Case& c : cases) EXPECT_EQ(versionAbove(c.required, c.offered), c.refused) << c.required;
 }
 
 } // namespace

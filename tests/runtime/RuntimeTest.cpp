@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "protocol/Handover.h"
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
+#include "tests/TestSupport.h"
 #include "tests/host/MachineFixture.h"
 
 using namespace morvel;
@@ -98,17 +98,6 @@ protected:
     dos::FarPtr record;
     SharedRecord* shared = nullptr;
 };
-
-TEST(Version, ComparedAsDecimalNumbers) {
-    struct Case {
-        const char* required;
-        const char* offered;
-        bool refused;
-    };
-    const Case cases[] = {{"3.11", "3.11", false}, {"3.09", "3.11", false}, {"3.9", "3.11", true},
-                          {"3.12", "3.11", true},  {"4", "3.11", true},     {"", "3.11", false}};
-    for (const Case& c : cases) EXPECT_EQ(versionAbove(c.required, c.offered), c.refused) << c.required;
-}
 
 TEST_F(RuntimeTest, AppletGoesResidentAndLogsItsLoadBeforeItsWindow) {
     dos::ExecResult r = start("APP_CURRENT.EXE", 0x93);
@@ -205,8 +194,7 @@ TEST_F(RuntimeTest, IconBlockIsReportedOnInfoAndFreedOnUnload) {
 TEST_F(RuntimeTest, EveryGenerationCarriesTheXmsLibrarysIdentification) {
     const std::string identification("Morvel XMS Libraby V1.1", sizeof "Morvel XMS Libraby V1.1");
     for (const char* file : {"APP_CURRENT.EXE", "APP_INFO.EXE", "APP_309.EXE"}) {
-        std::ifstream in(machine->drive().hostPath(file), std::ios::binary);
-        std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string image = testing_support::readFile(machine->drive().hostPath(file));
         EXPECT_NE(image.find(identification), std::string::npos) << file;
     }
 }
