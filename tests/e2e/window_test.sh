@@ -69,6 +69,19 @@ expect_line() {
   ok "$expected"
 }
 
+# morvel must end within the patience, with status 0; $1 says what did not happen otherwise.
+expect_clean_end() {
+  local deadline=$((SECONDS + patience)) status
+  while morvel_running; do
+    [ $SECONDS -lt $deadline ] || fail "$1"
+    sleep 0.05
+  done
+  wait "$morvel_pid"
+  status=$?
+  morvel_pid=""
+  [ $status -eq 0 ] || fail "morvel ended with status $status"
+}
+
 # ---- Without any display server: one line naming --headless, a failure status, no hang.
 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout "$patience" \
   "$morvel" --drive "$drive" run "$program" >"$work/nodisplay.out" 2>"$work/nodisplay.err" </dev/null
@@ -181,15 +194,7 @@ ok "screenshot $shot"
 "$close_window" "$window" || fail "cannot ask the window to close"
 expect_line "key 27"
 expect_line "done"
-deadline=$((SECONDS + patience))
-while morvel_running; do
-  [ $SECONDS -lt $deadline ] || fail "morvel did not end after the program"
-  sleep 0.05
-done
-wait "$morvel_pid"
-status=$?
-morvel_pid=""
-[ $status -eq 0 ] || fail "morvel ended with status $status"
+expect_clean_end "morvel did not end after the program"
 [ -z "$(xdotool search --name '^Morvel$' 2>/dev/null)" ] || fail "the window is still there"
 ok "closed, status 0"
 
@@ -208,15 +213,7 @@ sleep 0.5
 xdotool mousemove --sync --window "$window" 600 466
 sleep 0.3
 xdotool click 1
-deadline=$((SECONDS + patience))
-while morvel_running; do
-  [ $SECONDS -lt $deadline ] || fail "the shell did not shut down after the click on Shut down"
-  sleep 0.05
-done
-wait "$morvel_pid"
-status=$?
-morvel_pid=""
-[ $status -eq 0 ] || fail "the shell ended with status $status"
+expect_clean_end "the shell did not shut down after the click on Shut down"
 grep -q "Shutting down kernel..." "$out" || fail "no shutdown text"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell"
 ok "the shell booted in its window and shut down from the desktop, status 0"
