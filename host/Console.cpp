@@ -184,8 +184,10 @@ uint8_t Console::readKey() {
     while (keys_.empty()) {
         const bool moreMayCome = pollSources();
         if (!keys_.empty()) break;
-        // Nothing can ever deliver a key: the waiting program reads Esc instead of hanging.
-        if (!moreMayCome) return ESCAPE_KEY;
+        if (!moreMayCome) {
+            if (onNoKeyCanCome) onNoKeyCanCome();
+            return ESCAPE_KEY;
+        }
         idle();
     }
     const uint8_t key = keys_.front();

@@ -41,7 +41,10 @@ public:
 
     // Keyboard.
     bool keyWaiting();
-    uint8_t readKey(); // waits for a key; Esc when no key can ever come
+    uint8_t readKey(); // waits for a key; see onNoKeyCanCome
+    // Called by readKey when no key can ever come (it may end the run); if it returns, or is
+    // not set, the waiting program reads Esc instead of hanging.
+    std::function<void()> onNoKeyCanCome;
     void pushKey(uint8_t byte);   // the BIOS keyboard buffer: one byte
     void pushExtendedKey(uint8_t scanCode); // 0, then the scan code
     // Where keys come from while the buffer is empty (a script, the window); returns false

@@ -60,7 +60,12 @@ bool Input::keyPoll() {
 void Input::countPoll() {
     ++polls_;
     if (settings_.pollLimit != 0 && polls_ > settings_.pollLimit && onPollLimit) onPollLimit(settings_.pollLimit);
+    if (settings_.endWhenInputOver && scriptOver() && !windowOpen() && ++pollsAfterScript_ > INPUT_OVER_GRACE_POLLS &&
+        onInputOver)
+        onInputOver(INPUT_OVER_GRACE_POLLS);
 }
+
+bool Input::scriptOver() const { return script_ && script_->finished(); }
 
 bool Input::windowOpen() const { return display_ != nullptr && !display_->isHeadless() && video_.isGraphics(); }
 

@@ -39,7 +39,11 @@ public:
         bool paced = false;        // a window run: real time, pacing, presenting
         uint32_t speed = 0;        // input polls per second (paced runs; at least one a frame)
         uint64_t pollLimit = 0;    // 0: none
+        bool endWhenInputOver = false; // see onInputOver
     };
+    // Polls allowed once the script is over and no window can give input, before the run is
+    // ended: time enough for the shell to finish what the last command started.
+    static constexpr uint64_t INPUT_OVER_GRACE_POLLS = 20'000;
 
     Input(Clock& clock, Console& console, VideoAdapter& video, MouseDriver& mouse, Settings settings);
 
@@ -48,6 +52,10 @@ public:
     const Script* script() const { return script_ ? &*script_ : nullptr; }
     // Called once the polls exceed the limit.
     std::function<void(uint64_t polls)> onPollLimit;
+    // Called (with endWhenInputOver) once INPUT_OVER_GRACE_POLLS polls have come after the
+    // script ended while no window was open: nothing can give the programs input any more.
+    std::function<void(uint64_t polls)> onInputOver;
+    bool scriptOver() const; // a script was given and every command of it has run
 
     // The polls.
     void mouseRead();
@@ -95,6 +103,7 @@ private:
     Display* display_ = nullptr;
     std::optional<Script> script_;
     uint64_t polls_ = 0;
+    uint64_t pollsAfterScript_ = 0;
     bool mouseReadSinceKeyPoll_ = true;
     // Display button changes wait here, so that a press and its release that arrive in one
     // pump are both seen by the program: one change of each button per mouse read.

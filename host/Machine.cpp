@@ -62,7 +62,10 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Display> display
 Machine::~Machine() {
     programs_.reset(); // program images first: their code may still reach the machine
     xms_.reset();
-    if (console_) console_->setKeySource(nullptr);
+    if (console_) {
+        console_->setKeySource(nullptr);
+        console_->onNoKeyCanCome = nullptr;
+    }
     if (video_) video_->onModeChange = nullptr;
     if (graphicsShown_ && display_) display_->graphicsEnded();
     display_.reset();
@@ -91,12 +94,24 @@ void Machine::connectInput() {
     settings.paced = !options_.headless;
     settings.speed = options_.speed;
     settings.pollLimit = options_.timeoutPolls;
+    settings.endWhenInputOver = options_.endWhenInputOver;
     input_ = std::make_unique<Input>(*clock_, *console_, *video_, *mouse_, settings);
     if (!display_ && options_.headless) display_ = std::make_unique<HeadlessDisplay>();
     input_->setDisplay(display_.get());
     input_->onPollLimit = [this](uint64_t limit) {
         halt(MachineOptions::POLL_LIMIT_STATUS, "morvel: no shutdown after " + std::to_string(limit) + " input polls");
     };
+    input_->onInputOver = [this](uint64_t polls) {
+        halt(MachineOptions::POLL_LIMIT_STATUS, "morvel: the script is over and the shell has not shut down " +
+                                                    std::to_string(polls) + " input polls later");
+    };
+    if (options_.endWhenInputOver) {
+        console_->onNoKeyCanCome = [this] {
+            halt(MachineOptions::POLL_LIMIT_STATUS,
+                 input_->scriptOver() ? "morvel: a program waits for a key and the script is over"
+                                      : "morvel: a program waits for a key and no keyboard can give one");
+        };
+    }
     mouse_->onRead = [this] { input_->mouseRead(); };
     console_->setKeySource([this] { return input_->keyPoll(); });
     video_->onModeChange = [this](const VideoAdapter&) { modeChanged(); };

@@ -34,6 +34,9 @@ struct MachineOptions {
     bool mouse = true;           // install the mouse driver at power-on
     uint32_t speed = DEFAULT_SPEED; // input polls per second with a window
     uint64_t timeoutPolls = 0;   // end the run after this many input polls (0: never)
+    // End the run (status POLL_LIMIT_STATUS) when no input can come any more: a key read with
+    // no key source left, or the polls after a script has ended with no window open.
+    bool endWhenInputOver = false;
 
     static constexpr uint32_t DEFAULT_SPEED = 6000;
     static constexpr int POLL_LIMIT_STATUS = 3;  // exit status of a run ended by timeoutPolls

@@ -36,7 +36,9 @@ void splitPath(const std::string& path, std::string& directory, std::string& fil
 }
 
 int run(const host::CommandLine& cl, host::Script script) {
-    host::Machine machine(cl.machine);
+    host::MachineOptions options = cl.machine;
+    options.endWhenInputOver = true; // a run never waits for input that cannot come
+    host::Machine machine(options);
     if (!cl.scriptFile.empty()) machine.input().setScript(std::move(script));
     std::string directory, file;
     splitPath(cl.program, directory, file);

@@ -14,6 +14,7 @@
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/Video.h"
 #include "protocol/Calls.h"
 #include "protocol/Handover.h"
 #include "protocol/Mailbox.h"
@@ -89,10 +90,30 @@ void refuseStart(const char* text, bool pointerDrawn) {
     if (pointerDrawn) drawPointer();
 }
 
+// Once graphics run the text screen is hidden: a problem is shown in the message box, whose
+// key wait takes the place of the text screen's. The pointer is already hidden here.
+bool screenIsGraphical() { return dos::videoMode() != dos::VideoMode::Text80x25; }
+
 void changeToProgramDirectory(const char* directory) {
     dos::DosError e = dos::changeDirectory(directory);
     if (e == dos::DosError::None) return;
+    if (screenIsGraphical()) {
+        char text[MESSAGE_CHARS + 1];
+        kernelMessage(TextBuilder(text, sizeof text).text(CHANGE_MAP_PREFIX).text(": ").text(dos::errorText(e)).str());
+        return;
+    }
     dos::reportError(CHANGE_MAP_PREFIX, e);
+    dos::readKey();
+}
+
+void reportMissingDriverDirectory(const char* directory) {
+    char text[DRIVER_DIRECTORY_BYTES + 32]; // the box cuts it to its line
+    TextBuilder(text, sizeof text).text("Could not locate directory '").text(directory).text("'");
+    if (screenIsGraphical()) {
+        kernelMessage(text);
+        return;
+    }
+    dos::consolePrint(text);
     dos::readKey();
 }
 
@@ -149,10 +170,7 @@ int loadGraphicsDriver(const char* path) {
     char directory[DRIVER_DIRECTORY_BYTES] = "";
     char file[DRIVER_FILE_BYTES] = "";
     splitProgramPath(path, directory, sizeof directory, file, sizeof file);
-    if (dos::changeDirectory(directory) != dos::DosError::None) {
-        dos::consolePrintf("Could not locate directory '%s'", directory);
-        dos::readKey();
-    }
+    if (dos::changeDirectory(directory) != dos::DosError::None) reportMissingDriverDirectory(directory);
     offerVector(VEC_GRAPHICS);
     if (writeHandover(sharedRecordAddress()) != dos::DosError::None) return 0;
     dos::ExecResult result;
