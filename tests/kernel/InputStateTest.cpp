@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/Console.h"
+#include "kernel/KernelDispatch.h"
+#include "kernel/KernelMain.h"
 #include "kernel/Pointer.h"
+#include "kernel/ProcessTable.h"
+#include "platform/Interrupts.h"
+#include "protocol/Calls.h"
+#include "protocol/KernelFunctions.h"
+#include "protocol/Mailbox.h"
 #include "tests/kernel/KernelFixture.h"
 
+using namespace morvel;
 using namespace morvel::kernel;
 using kerneltest::driver;
 using kerneltest::mouse;
@@ -132,6 +142,37 @@ TEST_F(InputStateTest, ClickIsSeenInTheRoundOfTheReleaseAndClearedAtTheNext) {
     clearClickFlags();
     pollInput();
     EXPECT_EQ(buttons().clicked, 0);
+}
+
+} // namespace
+
+namespace {
+
+// What kernel function 21 told the program in row 0, slice by slice.
+std::vector<int> clickedSeen;
+
+void recordClickInSlice(dos::Registers&) {
+    if (currentMailbox()->code != EV_SLICE) return;
+    kernelCall(KF_CLICKED);
+    clickedSeen.push_back(popValue());
+}
+
+// The round clears the click, then polls, then serves the programs: a program asking in its
+// slice learns of the release seen in the same round, and of nothing in the next one.
+TEST_F(InputStateTest, MainLoopRoundClearsThenPollsThenServesSoAProgramSeesTheClick) {
+    dos::setVector(VEC_KERNEL, dos::codeAddress(kernelDispatch));
+    dos::setVector(VEC_FIRST_PROGRAM, dos::codeAddress(recordClickInSlice));
+    resetProcessTable();
+    processTable().rows[0].vector = VEC_FIRST_PROGRAM;
+    processTable().programCount = 1;
+    clickedSeen.clear();
+    const uint16_t buttonsEachRound[] = {LEFT_BUTTON, LEFT_BUTTON, NO_BUTTON, NO_BUTTON};
+    for (uint16_t b : buttonsEachRound) {
+        mouse().buttons = b;
+        runMainLoopRound();
+    }
+    EXPECT_EQ(clickedSeen, (std::vector<int>{0, 0, 1, 0}));
+    resetProcessTable();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -80,6 +81,36 @@ TEST_F(PointerTest, DrawPutsTheShapeAtTheHotSpotAndSavesOnlyTheOpaquePixels) {
     EXPECT_EQ(pointer().saveUnder[5], TRANSPARENT_COLOUR);
     EXPECT_EQ(pointer().drawnX, 100);
     EXPECT_EQ(pointer().drawnY, 50);
+}
+
+// A shape wider than it is tall, every pixel its own colour: the file holds it column by
+// column, the screen shows it upright and the save-under buffer keeps it row by row.
+TEST_F(PointerTest, ShapeFileIsReadColumnByColumnAndTheSaveUnderBufferRowByRow) {
+    constexpr int WIDTH = 6, HEIGHT = 2, SHAPE = 4;
+    auto colour = [](int dx, int dy) { return uint8_t(60 + dx + 10 * dy); };
+    std::vector<uint8_t> file = shapesFile();
+    uint8_t* shape = file.data() + POINTER_SHAPE_BYTES * SHAPE;
+    std::fill(shape, shape + SHAPE_PIXELS, TRANSPARENT_COLOUR);
+    for (int dx = 0; dx < WIDTH; ++dx)
+        for (int dy = 0; dy < HEIGHT; ++dy) shape[dx * SHAPE_SIZE + dy] = colour(dx, dy);
+    shape[HOT_SPOT_X_BYTE] = 1;
+    shape[HOT_SPOT_Y_BYTE] = 0;
+    storeShapes(file);
+    loadInputSettings();
+    pointer().x = 201;
+    pointer().y = 40;
+    pointer().shape = SHAPE;
+    drawPointer();
+    for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 8; ++dx) {
+            const bool inside = dx < WIDTH && dy < HEIGHT;
+            const size_t at = size_t(40 + dy) * 640 + size_t(200 + dx);
+            EXPECT_EQ(driver().pixel(200 + dx, 40 + dy), inside ? colour(dx, dy) : original[at]) << dx << "," << dy;
+            EXPECT_EQ(pointer().saveUnder[dy * SHAPE_SIZE + dx], inside ? original[at] : TRANSPARENT_COLOUR)
+                << dx << "," << dy;
+        }
+    erasePointer();
+    EXPECT_EQ(driver().screen, original);
 }
 
 TEST_F(PointerTest, EraseRestoresTheScreenWithTheHotSpotItWasDrawnWith) {
