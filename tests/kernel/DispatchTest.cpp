@@ -141,6 +141,13 @@ TEST_F(DispatchTest, InputStateRunsTheInputStepFirst) {
     kernelCall(KF_POLL_INPUT);
     kernelCall(KF_CLICKED_TOO);
     EXPECT_EQ(popValue(), 1);
+    kerneltest::mouse().buttons = RIGHT_BUTTON; // the right button alone: left, then right
+    kernelCall(KF_INPUT_STATE);
+    EXPECT_EQ(popValue(), 33);
+    EXPECT_EQ(popValue(), 44);
+    EXPECT_EQ(popValue(), 0);
+    EXPECT_EQ(popValue(), 0) << "left";
+    EXPECT_EQ(popValue(), 1) << "right";
 }
 
 TEST_F(DispatchTest, LogInfoGivesTheBlockAndLineCount) {
