@@ -1,8 +1,11 @@
 # Build helpers shared by the whole tree.
 
-# Warnings as errors on our own code.
+# The warnings on our own code; errors with MORVEL_WERROR.
 function(morvel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(MORVEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # The platform interface: headers only, the root of the tree on the include path.

@@ -3,22 +3,49 @@
 #include <charconv>
 #include <type_traits>
 
+#include "kernel/KernelKeys.h"
+
 namespace host {
 
 const char* const USAGE =
     "usage: morvel [options]            boot the shell from the drive\n"
-    "       morvel [options] run PATH   run one program of the drive, as from the prompt\n"
+    "       morvel [options] run PATH   run one program of the drive, as from the prompt; quote the\n"
+    "                                   DOS path in a shell: run 'C:\\MORVEL\\DRIVERS\\MOUSE.EXE'\n"
     "options:\n"
-    "  --drive DIR      the host directory mounted as C: (default: the build's drive)\n"
+    "  --drive DIR      the host directory mounted as C: (default: the build's drive); one morvel\n"
+    "                   at a time runs on a drive\n"
     "  --trace FILE     record every call between programs in FILE\n"
     "  --xms-kb N       extended memory in KB (default 16384)\n"
     "  --no-xms         leave the XMS manager out\n"
     "  --no-mouse       leave the mouse driver out (MORVEL\\DRIVERS\\MOUSE.EXE installs it)\n"
-    "  --headless       no window and no sleeping; a virtual clock makes the run repeat exactly\n"
-    "  --script FILE    input from FILE: wait, move, down, up, click, key, type, shot, text\n"
+    "  --headless       no window and no sleeping, input from --script only; a virtual clock makes\n"
+    "                   the run repeat exactly\n"
+    "  --script FILE    input from FILE, one command a line (below)\n"
     "  --timeout-polls N  end a run that has not shut down after N input polls (exit status 3)\n"
     "  --speed N        input polls per second with a window (default 6000)\n"
-    "  --help           this text\n";
+    "  --version        the shell's version\n"
+    "  --help           this text\n"
+    "in the window:\n"
+    "  Esc              shuts the shell down; closing the window types Esc\n"
+    "  Alt+Enter        fullscreen on and off\n"
+    "  Ctrl+F5          saves a screenshot, morvel-NNN.png in the current directory\n"
+    "script commands (# starts a comment; times are counted in mouse reads):\n"
+    "  wait N           N mouse reads pass with nothing changing\n"
+    "  move X Y         the pointer to screen pixel (X, Y)\n"
+    "  down, up         the left button; down right, up right: the right one\n"
+    "  click X Y        move to (X, Y), press and release the left button\n"
+    "  key K            one key: a character, or esc enter backspace tab up down left right home\n"
+    "                   end pgup pgdn del ins f1...f10, optionally after alt+, ctrl+ or shift+\n"
+    "  type TEXT        the rest of the line, each character as typed\n"
+    "  shot FILE        the screen as an indexed PNG\n"
+    "  text FILE        the 80x25 text screen as text\n"
+    "exit status: the program's own (0 once the shell has shut down); 2 when the run cannot start\n"
+    "  (a wrong option, no drive or a drive in use, an unreadable script, a trace that cannot be\n"
+    "  written, no display, a program that cannot be run) or a shot or text cannot be written;\n"
+    "  3 when the run is ended because it did not shut down (--timeout-polls, or a script that is\n"
+    "  over)\n";
+
+std::string versionText() { return std::string("morvel ") + morvel::kernel::KERNEL_VERSION; }
 
 namespace {
 
@@ -55,6 +82,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--drive") {
             if (auto v = value(i)) cl.machine.driveRoot = *v;
         } else if (a == "--trace") {
@@ -83,6 +112,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
             cl.error = "unknown option " + a;
         }
     }
+    if (cl.error.empty() && cl.machine.headless && cl.scriptFile.empty())
+        cl.error = "--headless needs --script FILE: without a window the script is the only input";
     return cl;
 }
 

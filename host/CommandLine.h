@@ -11,10 +11,18 @@ struct CommandLine {
     std::string program;   // DOS path of the program to run; the kernel by default
     std::string scriptFile; // the input script (host path); empty: none
     bool help = false;
+    bool version = false;
     std::string error;     // set when the options are wrong
 };
 
+// The exit status of a run that cannot start or cannot do what it is asked: a wrong option, no
+// drive or a drive in use, an unreadable script, a trace, picture or text screen that cannot be
+// written.
+constexpr int FAULT_STATUS = 2;
+
 CommandLine parseCommandLine(const std::vector<std::string>& args, const std::string& defaultDrive);
 extern const char* const USAGE;
+// "morvel 3.11": the version of the shell, as its kernel announces it at boot.
+std::string versionText();
 
 } // namespace host

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "host/BiosKeys.h"
 #include "host/Clock.h"
+#include "host/CommandLine.h"
 #include "host/Console.h"
+#include "host/Machine.h"
 #include "host/MouseDriver.h"
 #include "host/Screenshot.h"
 #include "host/VideoAdapter.h"
@@ -22,8 +25,12 @@ constexpr int FULL_PALETTE = 256;
 constexpr int SIXTEEN_COLOURS = 16;
 constexpr int BUTTONS = 2;
 
+std::string scriptFault(const Script& script, const Script::Command& command, const std::string& problem) {
+    return "morvel: " + script.name() + ":" + std::to_string(command.line) + ": " + problem;
+}
+
 void reportScriptFault(const Script& script, const Script::Command& command, const std::string& problem) {
-    std::fprintf(stderr, "morvel: %s:%d: %s\n", script.name().c_str(), command.line, problem.c_str());
+    std::fprintf(stderr, "%s\n", scriptFault(script, command, problem).c_str());
 }
 
 } // namespace
@@ -170,15 +177,23 @@ void Input::scriptShot(const Script& script, const Script::Command& command) {
         return;
     }
     const int colours = video_.mode() == dos::VideoMode::Vga640x480x16 ? SIXTEEN_COLOURS : FULL_PALETTE;
+    // A run whose picture is missing must not look like one that took it.
     if (!writeIndexedPng(command.file, video_.pixels(), video_.width(), video_.height(), video_.dacTable(), colours))
-        reportScriptFault(script, command, "shot " + command.file + ": cannot write the file");
+        Machine::current().halt(FAULT_STATUS,
+                                scriptFault(script, command, "shot " + command.file + ": cannot write the file"));
 }
 
 void Input::scriptText(const Script& script, const Script::Command& command) {
     std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
     out << console_.screenText();
     out.close();
-    if (!out) reportScriptFault(script, command, "text " + command.file + ": cannot write the file");
+    if (out) return;
+    // A half-written screen goes; a device or a pipe named as the file stays.
+    std::error_code ec;
+    if (std::filesystem::symlink_status(command.file, ec).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(command.file, ec);
+    Machine::current().halt(FAULT_STATUS,
+                            scriptFault(script, command, "text " + command.file + ": cannot write the file"));
 }
 
 } // namespace host

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "host/ArgbPalette.h"
@@ -69,7 +70,10 @@ bool writeIndexedPng(const std::string& path, const uint8_t* pixels, int width, 
     PngWrite w{file, pixels, width, height, colours, paletteOf(dac, colours), std::vector<png_byte>(size_t(width))};
     bool ok = encode(w);
     ok = std::fclose(file) == 0 && ok;
-    if (!ok) std::remove(path.c_str());
+    // A half-written picture goes; a device or a pipe named as the file stays.
+    std::error_code ec;
+    if (!ok && std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular)
+        std::filesystem::remove(path, ec);
     return ok;
 }
 

@@ -1,6 +1,12 @@
 #include "host/Tracer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace host {
 
@@ -20,6 +26,19 @@ void appendHex(std::string& out, uint8_t byte) {
 
 Tracer::Tracer(const std::string& file) {
     if (!file.empty()) out_ = std::fopen(file.c_str(), "w");
+}
+
+bool Tracer::canOpen(const std::string& file, std::string& problem) {
+    struct stat st {};
+    // Opening a pipe here would be taken by its reader as the whole trace.
+    if (::stat(file.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) return true;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        problem = "cannot open the trace file " + file + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 Tracer::~Tracer() {

@@ -10,6 +10,10 @@ namespace host {
 class Tracer {
 public:
     explicit Tracer(const std::string& file); // empty: no trace
+
+    // Whether `file` can be opened for the trace, asked before a run starts: false with the
+    // reason in `problem`. The file is created if missing and left as it is otherwise.
+    static bool canOpen(const std::string& file, std::string& problem);
     ~Tracer();
 
     bool enabled() const { return out_ != nullptr; }

@@ -7,9 +7,11 @@
 
 #include "host/CommandLine.h"
 #include "host/Drive.h"
+#include "host/DriveLock.h"
 #include "host/Input.h"
 #include "host/Machine.h"
 #include "host/Script.h"
+#include "host/Tracer.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -45,13 +47,13 @@ int run(const host::CommandLine& cl, host::Script script) {
     if (!directory.empty()) {
         if (dos::DosError e = dos::changeDirectory(directory.c_str()); e != dos::DosError::None) {
             std::fprintf(stderr, "morvel: %s: %s\n", directory.c_str(), dos::errorText(e));
-            return 2;
+            return host::FAULT_STATUS;
         }
     }
     dos::ExecResult result;
     if (dos::DosError e = dos::exec(file.c_str(), result); e != dos::DosError::None) {
         std::fprintf(stderr, "morvel: %s: %s\n", cl.program.c_str(), dos::errorText(e));
-        return 2;
+        return host::FAULT_STATUS;
     }
     return result.status;
 }
@@ -65,19 +67,38 @@ int main(int argc, char** argv) {
         std::fputs(host::USAGE, stdout);
         return 0;
     }
+    if (cl.version) {
+        std::printf("%s\n", host::versionText().c_str());
+        return 0;
+    }
     if (!cl.error.empty()) {
-        std::fprintf(stderr, "morvel: %s\n%s", cl.error.c_str(), host::USAGE);
-        return 2;
+        std::fprintf(stderr, "morvel: %s\nmorvel --help lists the options\n", cl.error.c_str());
+        return host::FAULT_STATUS;
     }
     if (!std::filesystem::is_directory(cl.machine.driveRoot)) {
         std::fprintf(stderr, "morvel: no drive at %s\n", cl.machine.driveRoot.c_str());
-        return 2;
+        return host::FAULT_STATUS;
     }
-    // The script is read in full before anything boots.
+    // Held until the process ends, however it ends.
+    host::DriveLock lock;
+    std::string problem;
+    switch (lock.take(cl.machine.driveRoot, problem)) {
+    case host::DriveLock::Result::Taken: break;
+    case host::DriveLock::Result::NotLocked: std::fprintf(stderr, "morvel: warning: %s\n", problem.c_str()); break;
+    case host::DriveLock::Result::InUse:
+    case host::DriveLock::Result::NoDrive:
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    // The script is read in full, and the trace opened once, before anything boots.
     host::Script script;
-    if (std::string error; !cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, error)) {
-        std::fprintf(stderr, "morvel: %s\n", error.c_str());
-        return 2;
+    if (!cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    if (!cl.machine.traceFile.empty() && !host::Tracer::canOpen(cl.machine.traceFile, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
     }
     return run(cl, std::move(script));
 }

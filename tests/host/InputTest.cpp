@@ -303,10 +303,15 @@ bool readPng(const fs::path& path, Picture& picture) {
 
 class MorvelRun : public ::testing::Test {
 protected:
+    // A copy of the test drive: one morvel at a time runs on a drive.
+    std::string drive() {
+        const fs::path copy = dir / "drive";
+        if (!fs::exists(copy)) fs::copy(MORVEL_TEST_DRIVE, copy, fs::copy_options::recursive);
+        return copy.string();
+    }
     Outcome headless(const std::string& script, const std::vector<std::string>& more = {}) {
         writeFile(dir / "input.scr", script);
-        std::vector<std::string> args = {"--headless", "--drive", MORVEL_TEST_DRIVE, "--script",
-                                         (dir / "input.scr").string()};
+        std::vector<std::string> args = {"--headless", "--drive", drive(), "--script", (dir / "input.scr").string()};
         args.insert(args.end(), more.begin(), more.end());
         args.insert(args.end(), {"run", "C:\\INPUT\\MARKER.EXE"});
         return runMorvel(args, dir);
@@ -365,7 +370,7 @@ TEST_F(MorvelRun, ScriptErrorStopsTheRunBeforeAnythingBoots) {
 
 TEST_F(MorvelRun, WithoutADisplayServerAGraphicsProgramNamesHeadless) {
     const std::string noServer = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
-    Outcome run = runMorvel({"--drive", MORVEL_TEST_DRIVE, "run", "C:\\INPUT\\MARKER.EXE"}, dir, noServer);
+    Outcome run = runMorvel({"--drive", drive(), "run", "C:\\INPUT\\MARKER.EXE"}, dir, noServer);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("--headless"), std::string::npos) << run.errors;
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
@@ -373,7 +378,7 @@ TEST_F(MorvelRun, WithoutADisplayServerAGraphicsProgramNamesHeadless) {
 
 TEST_F(MorvelRun, TextProgramRunsWithoutAnyDisplay) {
     const std::string noServer = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
-    Outcome run = runMorvel({"--drive", MORVEL_TEST_DRIVE, "run", "C:\\PROBES\\EXIT.EXE"}, dir, noServer);
+    Outcome run = runMorvel({"--drive", drive(), "run", "C:\\PROBES\\EXIT.EXE"}, dir, noServer);
     EXPECT_EQ(run.status, probe::EXIT_STATUS) << run.errors;
 }
 

@@ -26,15 +26,14 @@ protected:
         dir = fs::temp_directory_path() / ("morvel-kernel-run-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
+        // A copy of the assembled drive for each test: one morvel at a time runs on a drive.
+        drive = dir / "drive";
+        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // A copy of the assembled drive to change files in; later runs use it.
-    fs::path copyDrive() {
-        drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
-        return drive / "MORVEL" / "DATA";
-    }
+    // The kernel's data folder of the test's drive, to change files in; later runs use them.
+    fs::path driveData() const { return drive / "MORVEL" / "DATA"; }
     void writeBytes(const fs::path& path, size_t bytes, char fill) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(bytes, fill);
     }
@@ -53,7 +52,7 @@ protected:
         return out;
     }
     fs::path dir;
-    fs::path drive = MORVEL_DRIVE;
+    fs::path drive;
 };
 
 constexpr const char* BOOT_LOG[] = {
@@ -108,7 +107,7 @@ struct WelcomeCase {
 // With the drive's empty AutoRun only the desktop starts: no event ever reaches 0x93.
 TEST_F(KernelRun, WelcomeBoxOnlyForTextOneAndOnlyTheDesktopWithEmptyAutoRun) {
     const WelcomeCase cases[] = {{"1", true}, {"0", false}, {"", false}, {"2", false}, {nullptr, false}};
-    fs::path reg = copyDrive() / "MORVEL.REG";
+    fs::path reg = driveData() / "MORVEL.REG";
     const std::string original = readFile(reg);
     for (const WelcomeCase& c : cases) {
         std::string text = original;
@@ -141,7 +140,7 @@ TEST_F(KernelRun, ShutdownClosesGraphicsBeforeItUnloadsTheDriver) {
 }
 
 TEST_F(KernelRun, ShortPointerFileIsReportedAndTheBootGoesOn) {
-    writeBytes(copyDrive() / "MOUSE.PTR", 100, char(15));
+    writeBytes(driveData() / "MOUSE.PTR", 100, char(15));
     EXPECT_EQ(bootThrough(), 0);
     EXPECT_NE(welcomeScreen().find("Mouse file Data\\MOUSE.PTR has only 100 of 7168 bytes; the missing pixels are"),
               std::string::npos)
@@ -150,7 +149,7 @@ TEST_F(KernelRun, ShortPointerFileIsReportedAndTheBootGoesOn) {
 }
 
 TEST_F(KernelRun, LongPointerFileIsReportedAndOnlyItsFirstBytesAreUsed) {
-    writeBytes(copyDrive() / "MOUSE.PTR", 8000, char(15));
+    writeBytes(driveData() / "MOUSE.PTR", 8000, char(15));
     EXPECT_EQ(bootThrough(), 0);
     EXPECT_NE(welcomeScreen().find("Mouse file Data\\MOUSE.PTR is longer than 7168 bytes; the bytes after them are"),
               std::string::npos)
@@ -158,7 +157,7 @@ TEST_F(KernelRun, LongPointerFileIsReportedAndOnlyItsFirstBytesAreUsed) {
 }
 
 TEST_F(KernelRun, MissingAutoRunKeyStillBootsAndShutsDown) {
-    fs::path reg = copyDrive() / "MORVEL.REG";
+    fs::path reg = driveData() / "MORVEL.REG";
     std::string text = readFile(reg);
     size_t at = text.find(",AutoRun,");
     ASSERT_NE(at, std::string::npos);
