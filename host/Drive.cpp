@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -298,6 +299,12 @@ DosError openPlain(int dir, const std::string& name, int flags, Fd& out) {
     return DosError::None;
 }
 
+// Whether DOS can describe the file's length: 32 bits, so less than 4 GB.
+bool describable(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= std::numeric_limits<uint32_t>::max();
+}
+
 } // namespace
 
 struct Drive::OpenFile {
@@ -357,7 +364,11 @@ DosError Drive::openPath(const char* path, OpenMode mode, Creation creation, Fil
     case Kind::Directory: return DosError::AccessDenied;
     case Kind::File:
         if (DosError e = openPlain(target.parent.get(), target.name, access, fd); e != DosError::None) return e;
-        if (creation == Creation::Truncate && ::ftruncate(fd.get(), 0) != 0) return fromErrno(errno);
+        if (creation == Creation::Truncate) {
+            if (::ftruncate(fd.get(), 0) != 0) return fromErrno(errno);
+        } else if (!describable(fd.get())) {
+            return DosError::AccessDenied;
+        }
         break;
     case Kind::Missing:
         if (creation == Creation::Never) return DosError::FileNotFound;
@@ -491,15 +502,23 @@ DosError Drive::changeDirectory(const char* path) {
 
 std::string Drive::currentDirectory() const { return fullText(current_, false); }
 
-DosError Drive::readWhole(const char* path, std::vector<uint8_t>& bytes) {
+DosError Drive::readWhole(const char* path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
     Target target;
     if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
     Fd fd;
     if (DosError e = openPlain(target.parent.get(), target.name, O_RDONLY, fd); e != DosError::None) return e;
+    maxBytes = std::min(maxBytes, WHOLE_FILE_LIMIT);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fromErrno(errno);
+    if (uint64_t(st.st_size) > maxBytes) return DosError::NotEnoughMemory;
     std::vector<uint8_t> contents;
     size_t filled = 0;
     while (true) {
-        if (filled == contents.size()) contents.resize(contents.size() + 65536);
+        if (filled == contents.size()) { // room for the file, then for what it grew by meanwhile
+            if (filled > maxBytes) return DosError::NotEnoughMemory;
+            const uint64_t want = filled == 0 ? uint64_t(st.st_size) + 1 : filled + 65536;
+            contents.resize(size_t(std::min(want, maxBytes + 1)));
+        }
         const ssize_t n = ::read(fd.get(), contents.data() + filled, contents.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -13,7 +13,9 @@
 // A host file without its owner's write permission counts as read-only: it cannot be opened
 // for writing, emptied by create or removed (AccessDenied). Writing zero bytes sets the file's
 // length to the current position, as DOS does. A seek before the start or past 4 GB is
-// InvalidFunction and leaves the position.
+// InvalidFunction and leaves the position. A file of 4 GB or more is longer than DOS can
+// describe: open and openOrCreate refuse it (AccessDenied), and so does length once a file
+// grew that far; create may still empty it.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,8 +47,10 @@ public:
     dos::DosError changeDirectory(const char* path);
     std::string currentDirectory() const; // "C:\MORVEL", "C:\" at the root
 
-    // A whole file, for the program loader.
-    dos::DosError readWhole(const char* path, std::vector<uint8_t>& bytes);
+    // A whole file, for the program loader. A file longer than `maxBytes` is NotEnoughMemory,
+    // and none of it is read.
+    static constexpr uint64_t WHOLE_FILE_LIMIT = 0xFFFFFFFFu; // the longest file DOS describes
+    dos::DosError readWhole(const char* path, std::vector<uint8_t>& bytes, uint64_t maxBytes = WHOLE_FILE_LIMIT);
     // The full DOS path of a path ("C:\MORVEL\MORVEL.EXE"), without touching the disk.
     dos::DosError fullPath(const char* path, std::string& full) const;
     // The host file a DOS path names, for tools and tests; empty when it does not exist.

@@ -1,16 +1,22 @@
 #include "host/Programs.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <typeinfo>
 
 #include "host/Drive.h"
 #include "host/Memory.h"
+#include "host/ProgramImage.h"
 #include "host/Vectors.h"
 
 namespace host {
@@ -28,12 +34,59 @@ constexpr uint16_t PSP_PARENT = 0x16;
 
 uint16_t paragraphsFor(size_t bytes) { return uint16_t((bytes + 15) / 16); }
 
-bool isProgramImage(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < sizeof(Elf64_Ehdr)) return false;
-    Elf64_Ehdr header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
-           header.e_type == ET_DYN && header.e_machine == EM_X86_64;
+using Entry = int (*)();
+
+void refuse(const std::string& program, const char* why) {
+    std::fprintf(stderr, "morvel: %s is not a program of this machine: %s\n", program.c_str(), why);
+}
+
+// The entry of a loaded image: a function the image itself exports under the entry name. Data
+// of that name, or whatever an indirect function of that name picks, would be jumped into
+// blindly.
+Entry entryOf(void* handle, const void*& base, std::string& why) {
+    void* address = dlsym(handle, ENTRY_NAME);
+    if (address == nullptr) {
+        const char* error = dlerror();
+        why = error != nullptr ? error : "it has no entry";
+        return nullptr;
+    }
+    link_map* own = nullptr;
+    link_map* holder = nullptr;
+    ElfW(Sym)* symbol = nullptr;
+    Dl_info info{};
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0 ||
+        dladdr1(address, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || holder != own ||
+        dladdr1(address, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) == 0 || symbol == nullptr ||
+        info.dli_saddr != address || info.dli_sname == nullptr || std::strcmp(info.dli_sname, ENTRY_NAME) != 0 ||
+        ELF64_ST_TYPE(symbol->st_info) != STT_FUNC) {
+        why = std::string("its entry ") + ENTRY_NAME + " is not a function";
+        return nullptr;
+    }
+    base = info.dli_fbase;
+    return reinterpret_cast<Entry>(address);
+}
+
+// The exception being handled, in one line: its type and a standard exception's text.
+std::string currentException() {
+    std::string text = "an exception of unknown type";
+    if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+        text = status == 0 && name != nullptr ? name : type->name();
+        std::free(name);
+    }
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text += ": ";
+        text += e.what();
+    } catch (...) {
+    }
+    constexpr size_t LONGEST = 200;
+    if (text.size() > LONGEST) text.resize(LONGEST);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return text;
 }
 
 // The environment of a child: the variables, an empty one, a count of 1 and the program's path.
@@ -136,12 +189,20 @@ size_t Programs::residentImages() const {
 }
 
 DosError Programs::load(const char* path, std::unique_ptr<Image>& out) {
-    std::vector<uint8_t> bytes;
-    if (DosError e = drive_.readWhole(path, bytes); e != DosError::None) return e;
-    if (!isProgramImage(bytes)) return DosError::InvalidFormat;
     auto image = std::make_unique<Image>();
     image->id = nextId_;
     if (DosError e = drive_.fullPath(path, image->dosPath); e != DosError::None) return e;
+    std::vector<uint8_t> bytes;
+    if (DosError e = drive_.readWhole(path, bytes, IMAGE_LIMIT_BYTES); e != DosError::None) {
+        if (e == DosError::NotEnoughMemory)
+            std::fprintf(stderr, "morvel: %s does not fit in memory: programs are at most %u MB\n",
+                         image->dosPath.c_str(), unsigned(IMAGE_LIMIT_BYTES >> 20));
+        return e;
+    }
+    if (const char* fault = programImageFault(bytes.data(), bytes.size())) {
+        refuse(image->dosPath, fault);
+        return DosError::InvalidFormat;
+    }
 
     std::vector<uint8_t> env = environmentFor(image->dosPath);
     if (memory_.allocate(paragraphsFor(env.size()), Memory::SYSTEM_OWNER, image->environment, nullptr) !=
@@ -194,7 +255,7 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
     images_.push_back(std::move(loaded));
 
     ProgramEnd end{dos::ExitKind::Normal, 0, 0};
-    bool ran = false;
+    bool ran = false; // its entry was called and it ended as a program ends
     {
         struct Running {
             Programs& p;
@@ -207,18 +268,30 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
         vectors_.enter(image.id); // the image's static constructors already run as this program
         std::string file = "/proc/self/fd/" + std::to_string(image.memfd);
         image.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto entry = image.handle ? reinterpret_cast<int (*)()>(dlsym(image.handle, ENTRY_NAME)) : nullptr;
-        if (entry == nullptr) {
-            std::fprintf(stderr, "morvel: %s is not a program of this machine: %s\n", image.dosPath.c_str(),
-                         dlerror());
+        std::string why;
+        Entry entry = nullptr;
+        if (image.handle == nullptr) {
+            const char* error = dlerror();
+            why = error != nullptr ? error : "it cannot be loaded";
         } else {
-            ran = true;
-            Dl_info info{};
-            if (dladdr(reinterpret_cast<void*>(entry), &info)) image.base = info.dli_fbase;
+            entry = entryOf(image.handle, image.base, why);
+        }
+        if (entry == nullptr) {
+            refuse(image.dosPath, why.c_str());
+        } else {
             try {
                 end.status = uint8_t(entry());
+                ran = true;
             } catch (const ProgramEnd& e) {
                 end = e;
+                ran = true;
+            } catch (const abi::__forced_unwind&) {
+                throw;
+            } catch (...) {
+                // Ended as DOS ends a program that could not run; the exception (its type may
+                // live in the image) is gone before the image is unloaded.
+                std::fprintf(stderr, "morvel: %s ended on an exception it did not catch: %s\n",
+                             image.dosPath.c_str(), currentException().c_str());
             }
         }
     }
@@ -227,7 +300,10 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
     } else {
         memory_.freeOwnedBy(image.psp);
         removeImage(image);
-        if (!ran) return DosError::InvalidFormat;
+        if (!ran) {
+            collect();
+            return DosError::InvalidFormat;
+        }
     }
     result.status = end.status;
     result.kind = end.kind;

@@ -28,10 +28,17 @@ public:
     static constexpr uint32_t HEAP_BYTES = 32 * 1024;
     static constexpr uint32_t STACK_BYTES = 4 * 1024;
     static constexpr uint16_t PSP_BYTES = 256;
+    // The longest program file the machine reads: our images are a few megabytes, sanitized
+    // builds a few more. A longer file does not fit in memory (NotEnoughMemory), as DOS says of
+    // a program larger than memory, and is never read.
+    static constexpr uint32_t IMAGE_LIMIT_BYTES = 64u * 1024u * 1024u;
 
     Programs(Memory& memory, Vectors& vectors, Drive& drive);
     ~Programs();
 
+    // A file that is no sound program image, whose entry is not a function, or whose entry
+    // ends on an exception of its own fails to run (InvalidFormat), with a line on the host's
+    // standard error naming it; what it took is given back and its vectors are dead.
     dos::DosError exec(const char* path, dos::ExecResult& result);
     [[noreturn]] void exit(uint8_t status);
     [[noreturn]] void keepResident(uint8_t status, uint16_t paragraphs);

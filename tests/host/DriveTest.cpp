@@ -789,6 +789,62 @@ TEST_F(DriveTest, ReadWholeReadsTheWholeFileWithoutAHandle) {
     for (FileHandle h : handles) EXPECT_EQ(drive().close(h), DosError::None);
 }
 
+// ---- files longer than DOS describes ---------------------------------------------------------------
+
+// Sparse host files: nothing of them is on the disk.
+TEST_F(DriveTest, FilesOfFourGigabytesOrMoreAreRefusedNeverReportedShortOrWrapped) {
+    const uint64_t fourGb = uint64_t(1) << 32;
+    const struct {
+        const char* name;
+        uint64_t bytes;
+    } tooLong[] = {{"FOUR.BIN", fourGb}, {"WRAPS.BIN", fourGb + 4103}};
+    for (const auto& f : tooLong) {
+        SCOPED_TRACE(f.name);
+        writeHost(root_ / f.name, "");
+        fs::resize_file(root_ / f.name, f.bytes);
+        FileHandle h = 0;
+        for (OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::ReadWrite}) {
+            EXPECT_EQ(drive().open(f.name, mode, h), DosError::AccessDenied) << int(mode);
+            EXPECT_EQ(drive().openOrCreate(f.name, mode, h), DosError::AccessDenied) << int(mode);
+        }
+        std::vector<uint8_t> bytes{9};
+        EXPECT_EQ(drive().readWhole(f.name, bytes), DosError::NotEnoughMemory);
+        EXPECT_EQ(bytes, std::vector<uint8_t>{9});
+        EXPECT_EQ(drive().openCount(), 0u);
+        EXPECT_EQ(fs::file_size(root_ / f.name), f.bytes) << "refused, and kept";
+    }
+    // Creating replaces the file, as DOS does.
+    FileHandle h = 0;
+    uint32_t length = 1;
+    ASSERT_EQ(drive().create("FOUR.BIN", h), DosError::None);
+    EXPECT_EQ(drive().length(h, length), DosError::None);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(drive().close(h), DosError::None);
+
+    // The longest file DOS describes opens with its true length; grown past it, it has none.
+    writeHost(root_ / "LONGEST.BIN", "");
+    fs::resize_file(root_ / "LONGEST.BIN", fourGb - 1);
+    uint32_t position = 0;
+    ASSERT_EQ(drive().open("LONGEST.BIN", OpenMode::Read, h), DosError::None);
+    EXPECT_EQ(drive().length(h, length), DosError::None);
+    EXPECT_EQ(length, 0xFFFFFFFFu);
+    EXPECT_EQ(drive().seek(h, 0, SeekFrom::End, position), DosError::None);
+    EXPECT_EQ(position, 0xFFFFFFFFu);
+    fs::resize_file(root_ / "LONGEST.BIN", fourGb + 10);
+    EXPECT_EQ(drive().length(h, length), DosError::AccessDenied);
+    EXPECT_EQ(drive().seek(h, -1, SeekFrom::End, position), DosError::InvalidFunction);
+    EXPECT_EQ(position, 0xFFFFFFFFu);
+    EXPECT_EQ(drive().close(h), DosError::None);
+}
+
+TEST_F(DriveTest, ReadWholeRefusesAFileLongerThanItsLimit) {
+    std::vector<uint8_t> bytes{9};
+    EXPECT_EQ(drive().readWhole("README.TXT", bytes, 5), DosError::NotEnoughMemory);
+    EXPECT_EQ(bytes, std::vector<uint8_t>{9});
+    ASSERT_EQ(drive().readWhole("README.TXT", bytes, 6), DosError::None);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "readme");
+}
+
 // ---- fullPath and the length limit ----------------------------------------------------------------
 
 TEST_F(DriveTest, FullPathNormalises) {

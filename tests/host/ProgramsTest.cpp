@@ -3,9 +3,14 @@
 // unloaded once it freed its memory and its code returned.
 #include "host/Programs.h"
 
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "host/Drive.h"
 #include "host/Memory.h"
@@ -19,10 +24,15 @@
 #include "protocol/Handover.h"
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
+#include "tests/TestSupport.h"
 #include "tests/programs/ProbeEvents.h"
 
 using namespace morvel;
 using dos::DosError;
+
+namespace dos {
+inline void PrintTo(DosError e, std::ostream* os) { *os << "DosError(" << unsigned(e) << ")"; }
+} // namespace dos
 
 namespace {
 
@@ -190,3 +200,243 @@ TEST_F(ProgramsTest, ChildGetsAPrefixWithAnEmptyCommandLineAndAnEnvironment) {
 }
 
 } // namespace
+
+// ---- program files that are outside input ------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A built program image, to be cut or damaged in one place.
+struct Image {
+    std::vector<uint8_t> bytes;
+
+    template <class T>
+    T get(uint64_t at) const {
+        T value;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
+    template <class T>
+    void put(uint64_t at, const T& value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+    }
+    Elf64_Ehdr header() const { return get<Elf64_Ehdr>(0); }
+    // The file offsets of the segment headers of `type`, in table order.
+    std::vector<uint64_t> segments(uint32_t type) const {
+        std::vector<uint64_t> found;
+        for (unsigned i = 0; i < header().e_phnum; ++i) {
+            uint64_t at = header().e_phoff + i * sizeof(Elf64_Phdr);
+            if (get<Elf64_Phdr>(at).p_type == type) found.push_back(at);
+        }
+        return found;
+    }
+    uint64_t fileOffset(uint64_t address) const {
+        for (uint64_t at : segments(PT_LOAD)) {
+            auto p = get<Elf64_Phdr>(at);
+            if (address >= p.p_vaddr && address < p.p_vaddr + p.p_filesz) return p.p_offset + address - p.p_vaddr;
+        }
+        ADD_FAILURE() << "no segment holds " << address;
+        return 0;
+    }
+    // The file offsets of the dynamic entries with `tag`.
+    std::vector<uint64_t> dynamic(int64_t tag) const {
+        std::vector<uint64_t> found;
+        auto table = get<Elf64_Phdr>(segments(PT_DYNAMIC).at(0));
+        for (uint64_t at = table.p_offset; at < table.p_offset + table.p_filesz; at += sizeof(Elf64_Dyn))
+            if (get<Elf64_Dyn>(at).d_tag == tag) found.push_back(at);
+        return found;
+    }
+    uint64_t dynamicValue(int64_t tag) const { return get<Elf64_Dyn>(dynamic(tag).at(0)).d_un.d_val; }
+    void setDynamic(int64_t tag, uint64_t value) {
+        auto entry = get<Elf64_Dyn>(dynamic(tag).at(0));
+        entry.d_un.d_val = value;
+        put(dynamic(tag).at(0), entry);
+    }
+};
+
+Image loadImage(const fs::path& path) {
+    std::string text = testing_support::readFile(path);
+    return Image{std::vector<uint8_t>(text.begin(), text.end())};
+}
+
+void saveImage(const Image& image, const fs::path& path) {
+    testing_support::writeFile(path, std::string(image.bytes.begin(), image.bytes.end()));
+}
+
+struct Damage {
+    const char* what;
+    const char* reason; // as the refusal names it
+    std::function<void(Image&)> apply;
+};
+
+const Damage DAMAGES[] = {
+    {"cut inside the header", "too short for a program header", [](Image& i) { i.bytes.resize(40); }},
+    {"cut inside the segment table", "its segment table lies outside the file",
+     [](Image& i) { i.bytes.resize(i.header().e_phoff + sizeof(Elf64_Phdr) + 9); }},
+    {"cut inside the last loaded segment", "a segment lies outside the file",
+     [](Image& i) { i.bytes.resize(i.get<Elf64_Phdr>(i.segments(PT_LOAD).back()).p_offset + 16); }},
+    {"cut one byte short", "its section table lies outside the file", [](Image& i) { i.bytes.pop_back(); }},
+    {"foreign machine", "not an x86-64 program image",
+     [](Image& i) { i.put<Elf64_Half>(offsetof(Elf64_Ehdr, e_machine), EM_AARCH64); }},
+    {"segment table offset wraps round", "its segment table lies outside the file",
+     [](Image& i) { i.put<Elf64_Off>(offsetof(Elf64_Ehdr, e_phoff), ~uint64_t(0) - 15); }},
+    {"segment entries of a foreign size", "its segment table is damaged",
+     [](Image& i) { i.put<Elf64_Half>(offsetof(Elf64_Ehdr, e_phentsize), 32); }},
+    {"loaded segment whose end wraps round", "a segment lies outside the file",
+     [](Image& i) {
+         uint64_t at = i.segments(PT_LOAD).back();
+         auto p = i.get<Elf64_Phdr>(at);
+         p.p_filesz = ~p.p_offset + 1 + 16; // offset + size is 16
+         p.p_memsz = p.p_filesz;
+         i.put(at, p);
+     }},
+    {"loaded segment asking for a terabyte", "its segments ask for too much memory",
+     [](Image& i) {
+         uint64_t at = i.segments(PT_LOAD).back();
+         auto p = i.get<Elf64_Phdr>(at);
+         p.p_memsz = uint64_t(1) << 40;
+         i.put(at, p);
+     }},
+    {"loaded segments out of order", "its loaded segments overlap or are out of order",
+     [](Image& i) {
+         std::vector<uint64_t> loads = i.segments(PT_LOAD);
+         auto first = i.get<Elf64_Phdr>(loads.front());
+         i.put(loads.front(), i.get<Elf64_Phdr>(loads.back()));
+         i.put(loads.back(), first);
+     }},
+    {"dynamic segment past the end", "a segment lies outside the file",
+     [](Image& i) {
+         uint64_t at = i.segments(PT_DYNAMIC).at(0);
+         auto p = i.get<Elf64_Phdr>(at);
+         p.p_offset = i.bytes.size() - 8;
+         i.put(at, p);
+     }},
+    {"section table past the end", "its section table lies outside the file",
+     [](Image& i) { i.put<Elf64_Off>(offsetof(Elf64_Ehdr, e_shoff), i.bytes.size() - 10); }},
+    {"section table offset wraps round", "its section table lies outside the file",
+     [](Image& i) { i.put<Elf64_Off>(offsetof(Elf64_Ehdr, e_shoff), ~uint64_t(0) - 255); }},
+    {"dynamic table without an end", "its dynamic table has no end",
+     [](Image& i) {
+         for (uint64_t at : i.dynamic(DT_NULL)) i.put(at, Elf64_Dyn{DT_DEBUG, {0}});
+     }},
+    {"name table longer than the file", "its name table is damaged",
+     [](Image& i) { i.setDynamic(DT_STRSZ, i.bytes.size() * 4); }},
+    {"symbol index with no buckets", "its symbol index is damaged",
+     [](Image& i) { i.put<uint32_t>(i.fileOffset(i.dynamicValue(DT_GNU_HASH)), 0); }},
+    {"relocation far outside the image", "a relocation lies outside its loaded segments",
+     [](Image& i) {
+         uint64_t at = i.fileOffset(i.dynamicValue(DT_RELA));
+         auto r = i.get<Elf64_Rela>(at);
+         r.r_offset = uint64_t(1) << 36;
+         i.put(at, r);
+     }},
+};
+
+} // namespace
+
+TEST_F(ProgramsTest, DamagedImagesFailToRunAndTheMachineGoesOn) {
+    const uint32_t freeBefore = dos::freeConventionalBytes();
+    const Image exit = loadImage(drive / "PROBES" / "EXIT.EXE");
+    for (const Damage& damage : DAMAGES) {
+        SCOPED_TRACE(damage.what);
+        Image bad = exit;
+        damage.apply(bad);
+        saveImage(bad, drive / "PROBES" / "BAD.EXE");
+        dos::ExecResult r;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(dos::exec("BAD.EXE", r), DosError::InvalidFormat);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, std::string("morvel: C:\\PROBES\\BAD.EXE is not a program of this machine: ") +
+                              damage.reason + "\n");
+        EXPECT_EQ(programs().loadedImages(), 0u);
+        EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
+        ASSERT_EQ(dos::exec("EXIT.EXE", r), DosError::None) << "the machine still runs programs";
+        EXPECT_EQ(r.status, probe::EXIT_STATUS);
+    }
+    EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
+}
+
+struct Throwing {
+    const char* file;
+    const char* message; // the whole line on standard error
+};
+
+TEST_F(ProgramsTest, AnEntryThatThrowsEndsTheProgramAndGivesBackWhatItTook) {
+    const Throwing cases[] = {
+        {"THROW.EXE", "morvel: C:\\PROBES\\THROW.EXE ended on an exception it did not catch: "
+                      "std::runtime_error: gave up halfway\n"},
+        {"THROWOWN.EXE", "morvel: C:\\PROBES\\THROWOWN.EXE ended on an exception it did not catch: "
+                         "(anonymous namespace)::Refusal\n"},
+    };
+    const uint32_t freeBefore = dos::freeConventionalBytes();
+    for (const Throwing& c : cases) {
+        SCOPED_TRACE(c.file);
+        dos::ExecResult r;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(dos::exec(c.file, r), DosError::InvalidFormat);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(programs().loadedImages(), 0u);
+        EXPECT_EQ(dos::freeConventionalBytes(), freeBefore) << "its block, environment and the block it allocated";
+        dos::Registers regs;
+        regs.ax = 1;
+        dos::interrupt(probe::THROW_VECTOR, regs);
+        EXPECT_EQ(regs.ax, 1) << "the vector it hooked leads nowhere";
+        ASSERT_EQ(dos::exec("EXIT.EXE", r), DosError::None);
+        EXPECT_EQ(r.status, probe::EXIT_STATUS);
+    }
+    uint16_t by = 0;
+    start("PROBE.EXE", 0x93);
+    EXPECT_EQ(echo(0x93, 5, &by), 6) << "a resident program after them works";
+}
+
+TEST_F(ProgramsTest, AnEntryThatIsNoFunctionOfTheImageIsNeverCalled) {
+    const uint32_t freeBefore = dos::freeConventionalBytes();
+    for (const char* file : {"DATAMAIN.EXE", "IFUNC.EXE"}) {
+        SCOPED_TRACE(file);
+        dos::ExecResult r;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(dos::exec(file, r), DosError::InvalidFormat);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("morvel: C:\\PROBES\\") + file +
+                                                               " is not a program of this machine: its entry "
+                                                               "dosProgramMain is not a function\n");
+        EXPECT_EQ(programs().loadedImages(), 0u);
+        EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
+    }
+    dos::ExecResult r;
+    ASSERT_EQ(dos::exec("EXIT.EXE", r), DosError::None);
+    EXPECT_EQ(r.status, probe::EXIT_STATUS);
+}
+
+struct Oversized {
+    uint64_t bytes;
+    DosError error;
+};
+
+// Sparse files: nothing of them is on the disk, and none of them is read past the limit.
+TEST_F(ProgramsTest, AProgramFileLargerThanTheLimitDoesNotFitInMemory) {
+    const uint64_t limit = host::Programs::IMAGE_LIMIT_BYTES;
+    const Oversized cases[] = {
+        {limit, DosError::InvalidFormat}, // read, and no program
+        {limit + 1, DosError::NotEnoughMemory},
+        {uint64_t(3) << 30, DosError::NotEnoughMemory},
+        {uint64_t(5) << 30, DosError::NotEnoughMemory}, // longer than DOS can describe
+    };
+    const uint32_t freeBefore = dos::freeConventionalBytes();
+    const fs::path big = drive / "PROBES" / "BIG.EXE";
+    for (const Oversized& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        testing_support::writeFile(big, "");
+        fs::resize_file(big, c.bytes);
+        dos::ExecResult r;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(dos::exec("BIG.EXE", r), c.error);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        if (c.error == DosError::NotEnoughMemory) {
+            EXPECT_EQ(errors, "morvel: C:\\PROBES\\BIG.EXE does not fit in memory: programs are at most 64 MB\n");
+        }
+        fs::remove(big);
+        EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
+        ASSERT_EQ(dos::exec("EXIT.EXE", r), DosError::None);
+    }
+}

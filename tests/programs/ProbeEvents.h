@@ -10,4 +10,6 @@ constexpr uint8_t COUNTER = 43;           // pushes a count of its own calls
 constexpr uint8_t AFTER_FREE_HOOK = 0x90; // raised from its unload after it freed its memory
 constexpr int NOT_STARTED_STATUS = 9;     // exit status without a hand-over file
 constexpr int EXIT_STATUS = 7;            // the exit program's status
+constexpr uint8_t THROW_VECTOR = 0x97;    // hooked by the throwing program before it throws
+constexpr uint16_t THROW_ANSWER = 0x5A17; // what its handler puts in AX
 } // namespace probe
