@@ -110,6 +110,7 @@ setxkbmap us || fail "cannot set the keyboard layout"
 ok "X server on $DISPLAY"
 
 # ---- The program in its window.
+: >"$out" # there before the first look at it
 (cd "$work" && exec "$morvel" --drive "$drive" run "$program" >"$out" 2>"$err" </dev/null) &
 morvel_pid=$!
 expect_line "ready"
