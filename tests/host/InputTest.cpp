@@ -3,10 +3,10 @@
 // headless, deterministically, with screenshots that keep the palette indices, and ends with
 // the exit statuses it promises.
 #include "host/Input.h"
+#include "tests/Picture.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,49 +257,8 @@ Outcome runMorvel(const std::vector<std::string>& args, const fs::path& dir, con
     return run;
 }
 
-struct Picture {
-    int width = 0, height = 0, bitDepth = 0, colourType = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> pixels;
-    uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-// libpng's state for one read, kept outside the function that calls setjmp.
-struct PngRead {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::FILE* file = nullptr;
-};
-
-bool decodePng(PngRead& r, Picture& picture) {
-    if (setjmp(png_jmpbuf(r.png))) return false;
-    png_init_io(r.png, r.file);
-    png_read_info(r.png, r.info);
-    picture.width = int(png_get_image_width(r.png, r.info));
-    picture.height = int(png_get_image_height(r.png, r.info));
-    picture.bitDepth = png_get_bit_depth(r.png, r.info);
-    picture.colourType = png_get_color_type(r.png, r.info);
-    png_colorp entries = nullptr;
-    int count = 0;
-    png_get_PLTE(r.png, r.info, &entries, &count);
-    picture.palette.assign(entries, entries + count);
-    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        png_read_row(r.png, picture.pixels.data() + size_t(y) * size_t(picture.width), nullptr);
-    return true;
-}
-
-bool readPng(const fs::path& path, Picture& picture) {
-    PngRead r;
-    r.file = std::fopen(path.c_str(), "rb");
-    if (r.file == nullptr) return false;
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    r.info = r.png != nullptr ? png_create_info_struct(r.png) : nullptr;
-    const bool ok = r.info != nullptr && decodePng(r, picture);
-    png_destroy_read_struct(&r.png, &r.info, nullptr);
-    std::fclose(r.file);
-    return ok;
-}
+using testing_support::Picture;
+using testing_support::readPng;
 
 class MorvelRun : public ::testing::Test {
 protected:
@@ -423,17 +382,6 @@ TEST_F(WindowInput, ADelayShowsWhatWasDrawnBeforeIt) {
 
 namespace {
 
-// A picture is the same as another when its size, palette and palette indices are.
-bool samePicture(const Picture& a, const Picture& b) {
-    if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) return false;
-    if (a.palette.size() != b.palette.size()) return false;
-    for (size_t i = 0; i < a.palette.size(); ++i)
-        if (a.palette[i].red != b.palette[i].red || a.palette[i].green != b.palette[i].green ||
-            a.palette[i].blue != b.palette[i].blue)
-            return false;
-    return true;
-}
-
 // The driver draws the scene program's requests; the picture must come out the same every
 // time and match the reference kept with the tests (MORVEL_UPDATE_REFERENCES=1 rewrites it).
 TEST_F(MorvelRun, SceneDrawnThroughTheDriverMatchesItsReferencePicture) {
@@ -462,11 +410,7 @@ TEST_F(MorvelRun, SceneDrawnThroughTheDriverMatchesItsReferencePicture) {
     EXPECT_EQ(p.palette[scene::ORANGE].red, 255);
     EXPECT_EQ(p.palette[scene::ORANGE].green, 32 * 255 / 63);
 
-    const fs::path reference = fs::path(MORVEL_SOURCE_DIR) / "tests/reference/driver-scene.png";
-    if (std::getenv("MORVEL_UPDATE_REFERENCES") != nullptr) fs::copy_file(shots[0], reference, fs::copy_options::overwrite_existing);
-    Picture expected;
-    ASSERT_TRUE(readPng(reference, expected)) << reference;
-    EXPECT_TRUE(samePicture(p, expected)) << "the scene differs from " << reference;
+    EXPECT_EQ(testing_support::compareWithReference(shots[0], "driver-scene"), "");
 }
 
 } // namespace
