@@ -1,12 +1,20 @@
 #include "host/Vectors.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "host/Memory.h"
 
 namespace host {
 
-Vectors::Vectors(Memory& memory) : memory_(memory) {}
+Vectors::Vectors(Memory& memory) : memory_(memory) {
+    for (unsigned v = 0; v < shadow_.size(); ++v) shadow_[v] = get(uint8_t(v));
+}
+
+Vectors::~Vectors() {
+    std::string warning = overwrittenWarning();
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+}
 
 dos::FarPtr Vectors::get(uint8_t vector) const {
     dos::FarPtr address;
@@ -16,6 +24,29 @@ dos::FarPtr Vectors::get(uint8_t vector) const {
 
 void Vectors::set(uint8_t vector, dos::FarPtr address) {
     std::memcpy(memory_.atLinear(uint32_t(vector) * 4u, 4), &address, 4);
+    shadow_[vector] = address;
+}
+
+std::vector<uint8_t> Vectors::overwritten() const {
+    std::vector<uint8_t> out;
+    for (unsigned v = 0; v < shadow_.size(); ++v)
+        if (get(uint8_t(v)) != shadow_[v]) out.push_back(uint8_t(v));
+    return out;
+}
+
+std::string Vectors::overwrittenWarning() const {
+    std::vector<uint8_t> bad = overwritten();
+    if (bad.empty()) return {};
+    constexpr size_t NAMED = 8;
+    std::string text = "morvel: the interrupt vector table was overwritten: " + std::to_string(bad.size()) +
+                       (bad.size() == 1 ? " entry" : " entries") + " (";
+    for (size_t i = 0; i < bad.size() && i < NAMED; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%s%02Xh", i == 0 ? "" : " ", unsigned(bad[i]));
+        text += hex;
+    }
+    text += bad.size() > NAMED ? " ...)" : ")";
+    return text + " no longer hold what was set through the set-vector service";
 }
 
 dos::FarPtr Vectors::codeAddress(dos::InterruptHandler handler, int image) {

@@ -2,8 +2,10 @@
 // The interrupt vector table at 0000:0000 and the code addresses behind it. A handler's far
 // address names an entry of the code table; entries of an unloaded program are dead, and
 // calling a dead or null address returns at once, as an IRET would.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 #include "platform/Interrupts.h"
 
@@ -17,9 +19,20 @@ public:
     static constexpr int MACHINE_IMAGE = 0;          // the machine's own handlers
 
     explicit Vectors(Memory& memory);
+    // Warns on stderr when the table was overwritten (see overwritten()).
+    ~Vectors();
+    Vectors(const Vectors&) = delete;
+    Vectors& operator=(const Vectors&) = delete;
 
     dos::FarPtr get(uint8_t vector) const;
     void set(uint8_t vector, dos::FarPtr address);
+
+    // The vectors whose entry in the arena is no longer what set() last wrote there (or what
+    // the table held at power-on): something wrote over the table other than the set-vector
+    // service, such as a move into conventional memory at 0000:0000.
+    std::vector<uint8_t> overwritten() const;
+    // "morvel: the interrupt vector table was overwritten ..." naming them, or empty.
+    std::string overwrittenWarning() const;
 
     // The far address of a handler of an image (the same address for the same handler).
     dos::FarPtr codeAddress(dos::InterruptHandler handler, int image);
@@ -47,6 +60,7 @@ private:
         bool live;
     };
     Memory& memory_;
+    std::array<dos::FarPtr, 256> shadow_{}; // what the table should hold
     std::vector<Code> code_; // offset n names code_[n - 1]
     std::vector<int> active_;
     bool interruptsEnabled_ = true;

@@ -61,6 +61,7 @@ void XmsManager::multiplex(Registers& regs) {
 }
 
 void XmsManager::call(Registers& regs) {
+    ++calls_;
     Reply reply;
     XmsError error = XmsError::NotImplemented;
     switch (XmsFunction(regs.ah())) {

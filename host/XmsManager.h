@@ -51,6 +51,7 @@ public:
     // Null for a handle that names no block; a 0-KB block gives a pointer to no bytes.
     const uint8_t* blockBytes(uint16_t handle) const;
     uint64_t moveCount() const { return moves_; }     // successful calls of function 0Bh
+    uint64_t callCount() const { return calls_; }     // calls of the entry, any function
     void setRevision(uint16_t revision) { revision_ = revision; }
 
 private:
@@ -108,6 +109,7 @@ private:
     std::deque<uint16_t> freed_;       // freed numbers, oldest first
     uint16_t revision_ = REVISION;
     uint64_t moves_ = 0;
+    uint64_t calls_ = 0;
 };
 
 } // namespace host

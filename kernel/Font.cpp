@@ -46,6 +46,7 @@ bool storeFont(dos::FileHandle file, const char* name) {
     uint16_t segment = 0;
     bool haveBuffer = dos::allocateMemory(uint16_t((n + dos::PARAGRAPH) / dos::PARAGRAPH), segment) == dos::DosError::None;
     fonts[0].handle = xmsAlloc(FONT_BLOCK_KB);
+    fonts[0].bytes = n;
     uint16_t done = 0;
     dos::FarPtr buffer{0, segment};
     if (haveBuffer) {
@@ -54,13 +55,15 @@ bool storeFont(dos::FileHandle file, const char* name) {
         bytes[length] = 0; // the pad byte of an odd length
     }
     dos::consolePrintf("Fontfile %s loaded\n", name);
-    bool stored = haveBuffer && n <= FONT_BLOCK_BYTES && xmsStore(fonts[0].handle, 0, buffer, n) != 0;
+    // Without a block there is nowhere to store: handle 0 in a move is conventional memory.
+    bool stored = haveBuffer && fonts[0].handle != 0 && n <= FONT_BLOCK_BYTES &&
+                  xmsStore(fonts[0].handle, 0, buffer, n) != 0;
     if (haveBuffer) dos::freeMemory(segment);
-    fonts[0].bytes = n;
     return stored;
 }
 
 void storeHomeDirectory() {
+    if (sharedRecord().systemBlock == 0) return;
     char* text = scratch();
     char directory[HOME_DIRECTORY_CHARS + 1];
     dos::getCurrentDirectory(directory, sizeof directory);

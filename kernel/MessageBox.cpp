@@ -93,6 +93,9 @@ void kernelMessage(const char* text) {
     gfxText(g.x0 + (g.x1 - g.x0) / 2 - w / 2, g.y0 + MESSAGE_ROW, message, BLACK, TEXT_FONT, TEXT_SIZE);
     waitForKey();
     erasePointer();
+    // Without a block (extended memory full) there is nothing to put back: the box stays
+    // drawn until the screen is next painted.
+    if (saved == 0) return;
     gfxPutArea(g.x0, g.y0, saved);
     xmsFree(saved);
 }

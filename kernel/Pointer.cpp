@@ -61,6 +61,7 @@ void reportOddLength(const char* name, uint32_t length) {
 }
 
 bool storeShapes(dos::FileHandle file, const char* name) {
+    if (sharedRecord().systemBlock == 0) return false; // no block: nowhere to store them
     uint16_t segment = 0;
     if (dos::allocateMemory(uint16_t(POINTER_FILE_BYTES / dos::PARAGRAPH), segment) != dos::DosError::None) return false;
     dos::FarPtr buffer{0, segment};

@@ -15,6 +15,8 @@ constexpr uint8_t INSTALLED = dos::XMS_INSTALLED;
 constexpr uint16_t SUCCESS = 1;
 constexpr uint8_t NOT_IMPLEMENTED = uint8_t(dos::XmsError::NotImplemented); // also "no driver answered"
 constexpr uint16_t PAIR = 2;              // XMS 3.0: "Length must be even"
+constexpr uint8_t INVALID_HANDLE = uint8_t(dos::XmsError::InvalidHandle);
+constexpr uint16_t NO_BLOCK = 0;
 
 using Function = dos::XmsFunction;
 
@@ -34,7 +36,10 @@ bool succeeds(Function function, Registers& regs) {
     return callDriver(function, regs) && regs.ax == SUCCESS;
 }
 
+// Handle 0 names no block in this system (a failed allocation gives it), so it never reaches
+// the driver: in a move it would mean conventional memory from 0000:0000 on.
 bool withHandle(Function function, uint16_t handle, Registers& regs) {
+    if (handle == NO_BLOCK) return false;
     regs.dx = handle;
     return succeeds(function, regs);
 }
@@ -62,24 +67,6 @@ bool queryFree(Registers& regs) {
     return callDriver(Function::QueryFree, regs) && regs.bl() == 0;
 }
 
-// The address of the byte below `offset`, in a block or (handle 0) as a far pointer.
-bool byteBefore(uint16_t handle, uint32_t offset, uint32_t& before) {
-    if (handle != 0) {
-        before = offset - 1;
-        return offset > 0;
-    }
-    FarPtr address = FarPtr::fromRaw(offset);
-    if (address.offset > 0) {
-        before = FarPtr{uint16_t(address.offset - 1), address.segment}.raw();
-        return true;
-    }
-    uint32_t linear = address.linear();
-    if (linear == 0) return false;
-    --linear;
-    before = FarPtr{uint16_t(linear % dos::PARAGRAPH), uint16_t(linear / dos::PARAGRAPH)}.raw();
-    return true;
-}
-
 // Loads the even-length pair that holds a byte into the byte cell: the pair starting at the
 // byte, or, where that runs past the end (the last byte of a block), the pair ending at it.
 struct Pair {
@@ -89,11 +76,13 @@ struct Pair {
 };
 
 bool loadPair(uint16_t handle, uint32_t offset, Pair& pair) {
+    if (handle == NO_BLOCK) return false;
     FarPtr cell = heapCell(xms.byteCell, PAIR);
     if (cell.isNull()) return false;
     pair = Pair{offset, 0, nullptr};
     if (!xmsLoad(cell, handle, offset, PAIR)) {
-        if (!byteBefore(handle, offset, pair.offset) || !xmsLoad(cell, handle, pair.offset, PAIR)) return false;
+        if (offset == 0 || !xmsLoad(cell, handle, offset - 1, PAIR)) return false;
+        pair.offset = offset - 1;
         pair.index = 1;
     }
     pair.bytes = dos::hostPointer(cell, PAIR);
@@ -164,10 +153,12 @@ uint16_t xmsLargestFreeKb() {
 
 uint16_t xmsAlloc(uint16_t kb) {
     Registers regs;
-    return withHandle(Function::Allocate, kb, regs) ? regs.dx : 0;
+    regs.dx = kb;
+    return succeeds(Function::Allocate, regs) ? regs.dx : 0;
 }
 
 uint8_t xmsFree(uint16_t handle) {
+    if (handle == NO_BLOCK) return INVALID_HANDLE;
     Registers regs;
     regs.bx = NOT_IMPLEMENTED;
     if (withHandle(Function::Free, handle, regs)) return 0;
@@ -220,14 +211,17 @@ int xmsResize(uint16_t handle, uint16_t kb) {
 }
 
 int xmsCopy(uint16_t dstHandle, uint32_t dstOffset, uint16_t srcHandle, uint32_t srcOffset, uint32_t length) {
+    if (dstHandle == NO_BLOCK || srcHandle == NO_BLOCK) return 0;
     return xmsMove(length, srcHandle, srcOffset, dstHandle, dstOffset);
 }
 
 int xmsStore(uint16_t handle, uint32_t offsetInBlock, FarPtr conventionalSource, uint32_t length) {
+    if (handle == NO_BLOCK) return 0;
     return xmsMove(length, 0, conventionalSource.raw(), handle, offsetInBlock);
 }
 
 int xmsLoad(FarPtr conventionalDest, uint16_t handle, uint32_t offsetInBlock, uint32_t length) {
+    if (handle == NO_BLOCK) return 0;
     return xmsMove(length, handle, offsetInBlock, 0, conventionalDest.raw());
 }
 

@@ -2,6 +2,9 @@
 // The system's XMS library: finds the XMS driver through the multiplex interrupt 2Fh and
 // calls its entry for blocks of extended memory. Each program carries its own copy and state.
 // Sizes are in KB; move lengths must be even (the driver refuses odd ones).
+// Handle 0 is "no block" (what a failed xmsAlloc gives): every operation on a block fails on
+// it without asking the driver. Only xmsMove and xmsCopyConventional take 0 as the XMS
+// standard does, for conventional memory addressed by a far pointer.
 #include <cstddef>
 #include <cstdint>
 #include "platform/FarPtr.h"
@@ -46,9 +49,8 @@ int xmsStore(uint16_t handle, uint32_t offsetInBlock, dos::FarPtr conventionalSo
 int xmsLoad(dos::FarPtr conventionalDest, uint16_t handle, uint32_t offsetInBlock, uint32_t length);
 int xmsCopyConventional(dos::FarPtr dst, dos::FarPtr src, uint32_t length);
 
-// One byte of a block (or of conventional memory, with handle 0 and a far pointer as the
-// offset), through a 2-byte move. xmsPutByte returns 1 when the byte holds the value after
-// it (nothing is stored when it already did), 0 when the byte cannot be reached;
+// One byte of a block, through a 2-byte move. xmsPutByte returns 1 when the byte holds the
+// value after it (nothing is stored when it already did), 0 when the byte cannot be reached;
 // xmsGetByte returns 0 for a byte it cannot reach.
 int xmsPutByte(uint16_t handle, uint32_t offset, uint8_t value);
 uint8_t xmsGetByte(uint16_t handle, uint32_t offset);

@@ -76,4 +76,24 @@ TEST_F(VectorsTest, InterruptsAreOffInsideAHandlerAndOnAfter) {
     EXPECT_FALSE(sawInterruptsOff);
 }
 
+// The table keeps a shadow of what the set-vector service wrote, so that a write over the
+// table by anything else (a move into 0000:0000) is found at the end of a run.
+TEST_F(VectorsTest, WritesOverTheTableOtherThanSetAreFound) {
+    vectors.set(0x33, vectors.codeAddress(marker, Vectors::MACHINE_IMAGE));
+    vectors.set(0x91, dos::FarPtr{0x0010, 0x0817});
+    EXPECT_TRUE(vectors.overwritten().empty());
+    EXPECT_EQ(vectors.overwrittenWarning(), "");
+    uint8_t* table = memory.arena();
+    const uint8_t mouseEntry[4] = {table[0x33 * 4], table[0x33 * 4 + 1], table[0x33 * 4 + 2], table[0x33 * 4 + 3]};
+    std::memcpy(table + 0x33 * 4, "Desk", 4);
+    table[0x02 * 4 + 1] = 0x7F;
+    EXPECT_EQ(vectors.overwritten(), (std::vector<uint8_t>{0x02, 0x33}));
+    const std::string warning = vectors.overwrittenWarning();
+    EXPECT_EQ(warning.rfind("morvel: the interrupt vector table was overwritten: 2 entries (02h 33h)", 0), 0u)
+        << warning;
+    std::memcpy(table + 0x33 * 4, mouseEntry, 4);
+    table[0x02 * 4 + 1] = 0;
+    EXPECT_TRUE(vectors.overwritten().empty()) << "the same bytes again are no harm";
+}
+
 } // namespace

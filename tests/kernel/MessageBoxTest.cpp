@@ -86,6 +86,19 @@ TEST_F(MessageBoxTest, ClosingKeyIsDroppedAndTheScreenPutBackAndFreed) {
     EXPECT_EQ(pointer().visible, 0) << "callers draw the pointer again";
 }
 
+// With extended memory full the driver keeps nothing (handle 0): the box is still shown and
+// closed by its key, and nothing is put back or freed with a handle that names no block.
+TEST_F(MessageBoxTest, WithoutASavedAreaTheBoxIsShownAndNothingPutBack) {
+    ASSERT_NE(xmsAlloc(xmsLargestFreeKb()), 0);
+    kernelMessage("Hello");
+    ASSERT_EQ(driver().savedHandle, 0);
+    EXPECT_EQ(driver().count(3), 1u) << "the face";
+    EXPECT_EQ(driver().only(20).size(), 3u) << "caption twice and the text";
+    EXPECT_FALSE(machine->console().keyWaiting());
+    EXPECT_EQ(driver().count(12), 0u);
+    EXPECT_EQ(pointer().visible, 0);
+}
+
 TEST_F(MessageBoxTest, EscOnlyClosesTheBoxAndAnExtendedKeyIsDroppedWhole) {
     machine->console().readKey(); // the fixture's key
     typeKeys("\x1b");

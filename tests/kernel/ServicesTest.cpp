@@ -2,11 +2,14 @@
 // unloading the driver, the log, and the loader's path split.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "host/Console.h"
+#include "host/Machine.h"
+#include "host/Vectors.h"
 #include "kernel/BootProgress.h"
 #include "kernel/Font.h"
 #include "kernel/KernelLog.h"
@@ -147,6 +150,70 @@ TEST_F(ServicesTest, LogLineLongerThanItsSlotTextIsCut) {
     writeLogLine(line.c_str());
     EXPECT_EQ(xmsGetByte(logBlock(), 248), 'q');
     EXPECT_EQ(xmsGetByte(logBlock(), 249), 0);
+}
+
+// Takes all of extended memory but `kbLeft`.
+void leaveOnly(uint16_t kbLeft) { ASSERT_NE(xmsAlloc(uint16_t(xmsLargestFreeKb() - kbLeft)), 0); }
+
+std::string logSlot(uint16_t n) {
+    std::string line;
+    for (uint32_t i = 0; i < LOG_LINE_CHARS; ++i) {
+        char c = char(xmsGetByte(logBlock(), n * LOG_SLOT_BYTES + i));
+        if (c == 0) break;
+        line += c;
+    }
+    return line;
+}
+
+TEST_F(ServicesTest, LogLineIsLostWhenExtendedMemoryIsFullAndTheCountStays) {
+    leaveOnly(0);
+    writeLogLine("no block for me");
+    EXPECT_EQ(logLines(), 0);
+    EXPECT_EQ(logBlock(), 0);
+    EXPECT_TRUE(machine->vectors().overwritten().empty());
+    releaseKernelBlocks(); // the system block's 10 KB come back
+    writeLogLine("first");
+    writeLogLine("second");
+    leaveOnly(0);
+    writeLogLine("no room to grow");
+    EXPECT_EQ(logLines(), 2) << "line n stays at byte n*1024";
+    EXPECT_EQ(logSlot(0), "first");
+    EXPECT_EQ(logSlot(1), "second");
+}
+
+// Numbers follow the lines written: line k is "line k".
+TEST_F(ServicesTest, FullLogDropsTheOlderHalfBehindALineCountingThem) {
+    auto write = [](int from, int to) {
+        for (int k = from; k < to; ++k) writeLogLine(("line " + std::to_string(k)).c_str());
+    };
+    write(0, LOG_MAX_LINES);
+    ASSERT_EQ(logLines(), LOG_MAX_LINES);
+    EXPECT_EQ(logSlot(LOG_MAX_LINES - 1), "line 63");
+    write(LOG_MAX_LINES, LOG_MAX_LINES + 1);
+    ASSERT_EQ(logLines(), LOG_KEPT_LINES + 2);
+    EXPECT_EQ(logSlot(0), "#K Log full: 33 older lines were dropped.");
+    EXPECT_EQ(logSlot(1), "line 33");
+    EXPECT_EQ(logSlot(LOG_KEPT_LINES), "line 63");
+    EXPECT_EQ(logSlot(LOG_KEPT_LINES + 1), "line 64");
+    EXPECT_EQ(xmsBlockSizeKb(logBlock()), LOG_KEPT_LINES + 2);
+    EXPECT_EQ(logLinesDropped(), 33u);
+
+    write(LOG_MAX_LINES + 1, 97); // full again at line 95, and line 96 drops once more
+    ASSERT_EQ(logLines(), LOG_KEPT_LINES + 2);
+    EXPECT_EQ(logSlot(0), "#K Log full: 65 older lines were dropped.") << "the first marker is no line";
+    EXPECT_EQ(logSlot(1), "line 65");
+    EXPECT_EQ(logSlot(LOG_KEPT_LINES + 1), "line 96");
+
+    uint16_t most = 0;
+    for (int k = 97; k < 700; ++k) {
+        writeLogLine("more");
+        most = std::max(most, xmsBlockSizeKb(logBlock()));
+    }
+    EXPECT_EQ(most, LOG_MAX_LINES);
+    freeLog();
+    writeLogLine("after the free");
+    EXPECT_EQ(logLines(), 1);
+    EXPECT_EQ(logSlot(0), "after the free");
 }
 
 struct SplitCase {

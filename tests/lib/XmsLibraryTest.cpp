@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include "host/Machine.h"
+#include "host/Vectors.h"
 #include "host/XmsManager.h"
 #include "platform/Memory.h"
 
@@ -227,17 +228,55 @@ TEST_F(XmsLibraryWithDriver, ByteAccessReachesTheLastByteAndNothingBeyond) {
     EXPECT_EQ(xmsPutByte(h, 0xFFFFFFFF, 1), 0);
 }
 
-TEST_F(XmsLibraryWithDriver, ByteAccessInConventionalMemory) {
-    FarPtr cell = buffer(4, 1);
-    ASSERT_EQ(xmsPutByte(0, cell.raw(), 0xAB), 1);
-    EXPECT_EQ(dos::hostPointer(cell, 2)[0], 0xAB);
-    EXPECT_EQ(dos::hostPointer(cell, 2)[1], 2);
-    FarPtr lastByte{0x000F, 0x9FFF};
-    ASSERT_EQ(xmsPutByte(0, lastByte.raw(), 0x5A), 1);
-    EXPECT_EQ(xmsGetByte(0, lastByte.raw()), 0x5A);
-    FarPtr beyond{0x0000, 0xA000};
-    EXPECT_EQ(xmsPutByte(0, beyond.raw(), 1), 0);
-    EXPECT_EQ(xmsGetByte(0, beyond.raw()), 0);
+// A failed allocation gives handle 0, and 0 in a move means conventional memory from
+// 0000:0000: the interrupt vector table. No block operation may reach the driver with it.
+TEST_F(XmsLibraryWithDriver, HandleZeroIsNoBlockAndNeverReachesTheDriver) {
+    ASSERT_EQ(xmsAlloc(uint16_t(XMS_KB + 1)), 0) << "a refused allocation is handle 0";
+    uint16_t empty = xmsAlloc(0);
+    EXPECT_NE(empty, 0) << "a block of no kilobytes is a block";
+    EXPECT_EQ(xmsFree(empty), 0);
+    FarPtr source = buffer(1024, 9);
+    FarPtr dest = buffer(16, 3);
+    uint16_t block = xmsAlloc(1);
+    const uint8_t* arena = dos::hostPointer(FarPtr{0, 0}, 2048);
+    ASSERT_NE(arena, nullptr);
+    const std::string low(reinterpret_cast<const char*>(arena), 2048);
+    const std::string destBefore(reinterpret_cast<const char*>(dos::hostPointer(dest, 16)), 16);
+    struct Case {
+        const char* name;
+        int result, expected;
+    };
+    uint64_t before = manager().callCount();
+    const Case cases[] = {
+        {"xmsStore", xmsStore(0, 0, source, 1024), 0},
+        {"xmsStore at an offset", xmsStore(0, 0x33 * 4, source, 4), 0},
+        {"xmsLoad", xmsLoad(dest, 0, 0, 16), 0},
+        {"xmsPutByte", xmsPutByte(0, 0xCC, 0x5A), 0},
+        {"xmsGetByte", xmsGetByte(0, 0), 0},
+        {"xmsCopy into 0", xmsCopy(0, 0, block, 0, 16), 0},
+        {"xmsCopy from 0", xmsCopy(block, 0, 0, 0, 16), 0},
+        {"xmsResize", xmsResize(0, 4), 0},
+        {"xmsFree", xmsFree(0), INVALID_HANDLE},
+        {"xmsBlockSizeKb", xmsBlockSizeKb(0), 0},
+        {"xmsLock", int(xmsLock(0)), 0},
+        {"xmsUnlock", xmsUnlock(0), 0},
+        {"xmsLockCount", xmsLockCount(0), -1},
+        {"xmsFreeHandles", xmsFreeHandles(0), -1},
+    };
+    EXPECT_EQ(manager().callCount(), before) << "the driver was asked";
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(arena), 2048), low) << "0000:0000 on changed";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(dos::hostPointer(dest, 16)), 16), destBefore);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(manager().blockBytes(block)[i], 0) << "copy from 0 reached the block";
+    EXPECT_TRUE(machine->vectors().overwritten().empty());
+}
+
+// The raw move keeps the standard's meaning of 0, conventional memory by far pointer.
+TEST_F(XmsLibraryWithDriver, RawMoveWithHandleZeroAddressesConventionalMemory) {
+    FarPtr source = buffer(8, 20);
+    FarPtr dest = buffer(8);
+    ASSERT_EQ(xmsMove(8, 0, source.raw(), 0, dest.raw()), 1);
+    EXPECT_TRUE(sameBytes(source, dest, 8));
 }
 
 TEST_F(XmsLibraryWithDriver, LockGivesTheLinearAddressAndCounts) {
