@@ -122,10 +122,31 @@ Programs::Programs(Memory& memory, Vectors& vectors, Drive& drive)
     memory_.allocate(SHELL_PARAGRAPHS, Memory::SYSTEM_OWNER, shellPsp_, nullptr);
     memory_.onFree = [this](uint16_t segment) { blockFreed(segment); };
     vectors_.afterReturn = [this] { collect(); };
+    vectors_.onHandlerException = [this](int id) { return stopFaultyHandler(id); };
+}
+
+// A resident program whose handler throws is stopped where it failed: its vectors lead
+// nowhere from now on, and whoever raised the event goes on as after an IRET.
+bool Programs::stopFaultyHandler(int id) {
+    try {
+        throw;
+    } catch (const ProgramEnd&) {
+        return false;
+    } catch (const abi::__forced_unwind&) {
+        return false;
+    } catch (...) {
+    }
+    const Image* image = find(id);
+    if (image == nullptr) return false;
+    std::fprintf(stderr, "morvel: %s let an exception out of its interrupt handler: %s; its code is stopped\n",
+                 image->dosPath.c_str(), currentException().c_str());
+    vectors_.killImage(id);
+    return true;
 }
 
 Programs::~Programs() {
     vectors_.afterReturn = nullptr;
+    vectors_.onHandlerException = nullptr;
     memory_.onFree = nullptr;
     while (!images_.empty()) {
         unload(*images_.back());

@@ -60,6 +60,7 @@ private:
     Image* running() const;
     void blockFreed(uint16_t segment);
     void collect();
+    bool stopFaultyHandler(int id);
     void unload(Image& image);
     void removeImage(Image& image);
     void discard(Image& image);

@@ -86,11 +86,13 @@ void Vectors::call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt) 
             if (asInterrupt) v.interruptsEnabled_ = savedIf;
         }
     };
-    {
+    try {
         Frame frame{*this, interruptsEnabled_, asInterrupt};
         active_.push_back(code.image);
         if (asInterrupt) interruptsEnabled_ = false;
         code.handler(regs);
+    } catch (...) {
+        if (code.image == MACHINE_IMAGE || !onHandlerException || !onHandlerException(code.image)) throw;
     }
     // Only now has the handler's code returned: a program that freed itself may go.
     if (afterReturn) afterReturn();

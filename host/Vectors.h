@@ -52,6 +52,10 @@ public:
     int runningImage() const; // innermost program image, or MACHINE_IMAGE
     // Runs after every handler returns (the loader unloads programs that freed themselves).
     std::function<void()> afterReturn;
+    // A program's handler let an exception out. Called while it is being handled; true when
+    // the program's code is stopped and the call returns as from an IRET, false to let it go
+    // on (the machine's own exit of a program goes on to the exec that started it).
+    std::function<bool(int image)> onHandlerException;
 
 private:
     struct Code {

@@ -390,6 +390,31 @@ TEST_F(ProgramsTest, AnEntryThatThrowsEndsTheProgramAndGivesBackWhatItTook) {
     EXPECT_EQ(echo(0x93, 5, &by), 6) << "a resident program after them works";
 }
 
+// A resident program whose handler throws is stopped there: the caller goes on as after an
+// IRET, later calls lead nowhere, and other programs keep running.
+TEST_F(ProgramsTest, AHandlerThatThrowsStopsItsProgramAndTheCallerGoesOn) {
+    dos::ExecResult r;
+    ASSERT_EQ(dos::exec("THROWHND.EXE", r), DosError::None);
+    EXPECT_EQ(r.kind, dos::ExitKind::Resident);
+    dos::Registers regs;
+    dos::interrupt(probe::THROW_VECTOR, regs);
+    EXPECT_EQ(regs.ax, probe::THROW_ANSWER) << "the first call is answered";
+    ::testing::internal::CaptureStderr();
+    regs.ax = 1;
+    dos::interrupt(probe::THROW_VECTOR, regs);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "morvel: C:\\PROBES\\THROWHND.EXE let an exception out of its interrupt handler: "
+              "std::out_of_range: no second answer; its code is stopped\n");
+    EXPECT_TRUE(dos::interruptsEnabled()) << "the interrupt flag comes back with the return";
+    ::testing::internal::CaptureStderr();
+    regs.ax = 1;
+    dos::interrupt(probe::THROW_VECTOR, regs);
+    EXPECT_EQ(regs.ax, 1) << "its vector leads nowhere now";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(dos::exec("EXIT.EXE", r), DosError::None);
+    EXPECT_EQ(r.status, probe::EXIT_STATUS);
+}
+
 TEST_F(ProgramsTest, AnEntryThatIsNoFunctionOfTheImageIsNeverCalled) {
     const uint32_t freeBefore = dos::freeConventionalBytes();
     for (const char* file : {"DATAMAIN.EXE", "IFUNC.EXE"}) {
