@@ -11,7 +11,9 @@
 
 namespace {
 
+#ifdef HANDLER_THROWS
 int calls = 0;
+#endif
 
 void answer(dos::Registers& regs) {
     regs.ax = probe::THROW_ANSWER;
