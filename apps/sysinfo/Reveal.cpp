@@ -1,0 +1,22 @@
+#include "Reveal.h"
+
+#include <cstdint>
+
+#include "lib/GraphicsClient.h"
+
+namespace morvel::sysinfo {
+namespace {
+
+// The light across a band, from its top row down; the last row clears to black.
+constexpr uint8_t SHADES[BAND_ROWS] = {167, 168, 169, 170, 171, 172, 173, 174, 173, 172, 171, 170, 169, 168, 0};
+
+} // namespace
+
+void revealBand(int x, int top) {
+    for (int i = 0; i < BAND_ROWS; ++i) {
+        const int colour = gfxGetPixel(x, top + i) == HIDDEN_TEXT ? SHADES[i] : 0;
+        gfxPutPixel(x, top + i, colour);
+    }
+}
+
+} // namespace morvel::sysinfo
