@@ -1,6 +1,5 @@
 #include "ui/Window.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "lib/GraphicsClient.h"
@@ -31,16 +30,6 @@ void copyCut(char* out, size_t size, const char* text) {
     out[n] = 0;
 }
 
-// Leading decimal digits (after blanks and a sign); anything else counts as 0.
-int decimal(const char* text) {
-    while (*text == ' ') ++text;
-    int sign = 1;
-    if (*text == '-' || *text == '+') sign = *text++ == '-' ? -1 : 1;
-    int value = 0;
-    for (; *text >= '0' && *text <= '9' && value < 100000; ++text) value = value * 10 + (*text - '0');
-    return sign * value;
-}
-
 // The one-pixel strips of screen under a drag outline, so that the outline can be taken away.
 struct Outline {
     uint16_t strip[4] = {};
@@ -65,12 +54,6 @@ struct Outline {
 };
 
 } // namespace
-
-int windowRegistryColour(int n) {
-    char key[64];
-    std::snprintf(key, sizeof key, "[HKEY_LOCAL_MACHINE]|[Config]|[Display]|[Colors],%d,", n);
-    return decimal(registryGet(key));
-}
 
 TitleButtonStep titleButtonStep(int state, int latch, bool inside, bool down) {
     const int16_t kept = int16_t(latch);

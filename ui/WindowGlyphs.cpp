@@ -9,13 +9,14 @@
 
 #include "lib/GraphicsClient.h"
 #include "ui/PointerGuard.h"
+#include "ui/RegistryColour.h"
 #include "ui/TitleBitmap.h"
 
 namespace morvel {
 
 namespace {
 
-int colour(int n) { return windowRegistryColour(n) & 0xFF; }
+int colour(int n) { return registryColour(n) & 0xFF; }
 void point(int px, int py, int c) { gfxLine(px, py, px, py, c); }
 
 constexpr int GLYPH_INK = 0, GLYPH_GREY = 8;

@@ -23,9 +23,6 @@ inline constexpr WindowLook WINDOW_LOOK = {false, true, false, 19, 3, 15};
 inline constexpr WindowLook WINDOW_LOOK = {true, false, false, 14, 6, 18};
 #endif
 
-// Colours,N of the display's registry colours, as a decimal number (0 for anything else).
-int windowRegistryColour(int n);
-
 // Generations without their own palette-index drawing must have a ramp drawing and vice versa.
 static_assert(WINDOW_LOOK.glyphButtons != WINDOW_LOOK.rampColours);
 

@@ -8,6 +8,7 @@
 
 #include "lib/GraphicsClient.h"
 #include "ui/PointerGuard.h"
+#include "ui/RegistryColour.h"
 #include "ui/TitleBitmap.h"
 
 namespace morvel {
@@ -17,8 +18,8 @@ int shade(int ramp, int k) { return (ramp * 16 + k) & 0xFF; }
 } // namespace
 
 void Window::loadColors() {
-    frameRamp = uint8_t(windowRegistryColour(1));
-    titleRamp = uint8_t(windowRegistryColour(2));
+    frameRamp = uint8_t(registryColour(1));
+    titleRamp = uint8_t(registryColour(2));
 }
 
 void Window::draw() {
@@ -66,7 +67,7 @@ void Window::draw() {
     gfxBar(R - e, B - 5, R - 2, B - 2, FILL_SOLID, shade(f, 10));
 
     const int offset = drawIcon(WINDOW_LOOK.iconTop);
-    const int textRamp = windowRegistryColour(5);
+    const int textRamp = registryColour(5);
     drawTitleText(offset, WINDOW_LOOK.textTop, shade(textRamp, 14), shade(textRamp, 4));
 
     for (int which : {BUTTON_MINIMIZE, BUTTON_MAXIMIZE, BUTTON_CLOSE})

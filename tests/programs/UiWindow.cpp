@@ -1,5 +1,5 @@
 // The window of the control library in a test applet, built once per library generation.
-// It shows one window centred at 350 x 300 with the icon UIWIN.QMI (when the drive has it)
+// It shows one window centred at 350 x 300 (UIWIN_WIDTH x UIWIN_HEIGHT when given) with the icon UIWIN.QMI (when the drive has it)
 // and a colour swatch in its client area, polls every title button, the move and (where the
 // generation has it) the resize, and leaves a log line for each result it gets, with the
 // window's rectangle, so that the kernel's log (and the trace) tell what the window did.
@@ -10,6 +10,11 @@
 #include "runtime/KernelClient.h"
 #include "ui/ColorSwatch.h"
 #include "ui/Window.h"
+
+#ifndef UIWIN_WIDTH
+#define UIWIN_WIDTH 350
+#define UIWIN_HEIGHT 300
+#endif
 
 namespace {
 
@@ -37,7 +42,7 @@ void onCreate() {
 #if MORVEL_LIBRARY != MORVEL_LIBRARY_309
     window.loadColors();
 #endif
-    window.setBounds(-1, -1, 350, 300);
+    window.setBounds(-1, -1, UIWIN_WIDTH, UIWIN_HEIGHT);
     window.setTitle(theApplet.programName);
 #if MORVEL_LIBRARY == MORVEL_LIBRARY_309
     // Every look of a title button: absent, inert and active.

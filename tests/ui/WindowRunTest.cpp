@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -207,6 +208,32 @@ TEST_P(WindowRun, DrawsRedrawsMovesAndClosesByItsOwnRoute) {
         EXPECT_EQ(direct, 0u);
         EXPECT_GT(forwarded, 100u);
     }
+}
+
+// A second window over the first, closed: the desktop paints itself again and asks the first
+// for a redraw. The first keeps what it covered, so that moving and closing it afterwards
+// leaves the desktop as it was, no ghost and no hole.
+TEST_F(WindowRun, AfterTheDesktopsRepaintMovingAndClosingLeaveTheDesktop) {
+    const Picture alone = desktopAlone(dir, drive);
+    setKey("AutoRun", "UIWIN\\WIN311.EXE");
+    setMenu("    ,Title1,= Small,\r\n    ,Program1,= UIWIN\\WINSMALL.EXE,\r\n");
+    // The small window (300 x 200) is centred at (169, 89); its close box is at its right end.
+    run("wait 60\n" + shotCommand("one") + "click 30 465\nwait 20\nclick 40 440\nwait 40\n" + shotCommand("two") +
+        "click 454 102\nwait 60\n" + shotCommand("repainted") +
+        "move 200 50\nwait 5\ndown\nwait 10\nmove 150 100\nwait 10\nup\nwait 30\n" + shotCommand("moved") +
+        "click " + std::to_string(MOVED_X + WIDTH - 15) + " " + std::to_string(MOVED_Y + 13) + "\nwait 60\n" +
+        shotCommand("closed") + "key esc\nwait 20\n");
+    const Picture one = shot("one"), two = shot("two"), repainted = shot("repainted"), moved = shot("moved"),
+                  closed = shot("closed");
+    ASSERT_EQ(one.pixels.size(), alone.pixels.size());
+    EXPECT_GT(differencesOutside(two, one, 0, 0, -1, -1), 1000) << "the small window shows";
+    EXPECT_EQ(differencesOutside(repainted, one, 0, 0, -1, -1), 0) << "the first window alone again";
+    EXPECT_EQ(differencesOutside(moved, alone, MOVED_X, MOVED_Y, MOVED_X + WIDTH, MOVED_Y + HEIGHT), 0);
+    EXPECT_EQ(differencesOutside(closed, alone, 0, 0, -1, -1), 0);
+    const std::vector<std::string> log = logLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "uiwin close 169 89 300 200 layouts=1"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "uiwin moved 94 89 350 300 layouts=2"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "#K Program (Window current) succesfully unloaded."), log.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, WindowRun, ::testing::ValuesIn(GENERATIONS),

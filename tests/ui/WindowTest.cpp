@@ -145,7 +145,7 @@ TEST_F(WindowTest, PressedLookOnlyInThe309Drawing) {
 
 TEST_F(WindowTest, CentringHalvesTheScreenAndTheSizeEachTruncated) {
     struct Case { int maxX, maxY, width, height, x, y; };
-    const Case cases[] = {{639, 479, 350, 300, 144, 39}, {799, 599, 351, 251, 224, 124}, {639, 479, 350, 250, 144, 64}};
+    const Case cases[] = {{639, 479, 350, 300, 144, 39}, {800, 600, 351, 251, 225, 125}, {639, 479, 350, 250, 144, 64}};
     for (const Case& c : cases) {
         driver().maxX = c.maxX;
         driver().maxY = c.maxY;
