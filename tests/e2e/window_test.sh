@@ -3,6 +3,8 @@
 # real X input events (xdotool) must reach the program through the mouse driver and the keyboard
 # buffer, at the right pixels through the window's scaling.
 # Then the whole shell boots in the window, and a click on the desktop's "Shut down" ends it.
+# Last, the Information window is started from the desktop's menu, dragged by its title bar
+# and ended by its close box, and the shell is shut down.
 #   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE
 set -uo pipefail
 
@@ -218,4 +220,56 @@ expect_clean_end "the shell did not shut down after the click on Shut down"
 grep -q "Shutting down kernel..." "$out" || fail "no shutdown text"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell"
 ok "the shell booted in its window and shut down from the desktop, status 0"
+# ---- The Information window: started from the menu, dragged by its title bar, closed by its
+# close box; the kernel's log line of its end is in the trace.
+trace=$work/info-trace.txt
+# The trace line of the kernel's log that says so.
+expect_log() {
+  local text=$1 deadline=$((SECONDS + patience))
+  until grep -q -F "|#K Program (Morvel Info) $text" "$trace" 2>/dev/null; do
+    morvel_running || fail "morvel ended before the log said '$text'"
+    [ $SECONDS -lt $deadline ] || fail "the log did not say '$text' within ${patience}s"
+    sleep 0.1
+  done
+  ok "the log says: #K Program (Morvel Info) $text"
+}
+# Held as a hand holds it: the close box asks the button live in its slices, and a press and
+# release sent at once may both fall between two of them.
+click_at() {
+  xdotool mousemove --sync --window "$window" "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+}
+: >"$out"
+(cd "$work" && exec "$morvel" --drive "$work/shell" --trace "$trace" >"$out" 2>"$err" </dev/null) &
+morvel_pid=$!
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+[ -n "$window" ] || fail "the shell opened no window"
+xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
+sleep 0.5
+xdotool key Return
+sleep 0.5
+click_at 35 465 # "Programs" on the task bar
+click_at 30 385 # "Information", the menu's third entry
+expect_log "succesfully loaded."
+# The window stands centred at (144, 64); its title bar is grabbed 100, 11 from the corner
+# and let go 50, 30 further, where the close box then is at (523..535, 102..113).
+sleep 1
+xdotool mousemove --sync --window "$window" 244 75 mousedown 1
+sleep 0.3
+xdotool mousemove --sync --window "$window" 270 90
+sleep 0.2
+xdotool mousemove --sync --window "$window" 294 105
+sleep 0.3
+xdotool mouseup 1
+sleep 1
+click_at 529 107
+expect_log "succesfully unloaded."
+click_at 600 466 # "Shut down"
+expect_clean_end "the shell did not shut down after the Information window"
+grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the Information window"
+ok "the Information window was dragged and closed, and the shell shut down, status 0"
 echo "window test passed"
