@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ const Generation GENERATIONS[] = {
     {"info", "WININFO.EXE", "window-info", false, true, false},
     {"309", "WIN309.EXE", "window-309", false, false, false},
 };
+
+void PrintTo(const Generation& g, std::ostream* out) { *out << g.name; }
 
 size_t depthOf(const std::string& line) { return line.find_first_not_of(' ') / 2; }
 std::string trimmed(const std::string& line) { return line.substr(line.find_first_not_of(' ')); }

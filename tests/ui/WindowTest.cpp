@@ -246,6 +246,10 @@ TEST_F(WindowTest, IconIsDrawnColumnByColumnWithItsTransparentPixelsLeftOut) {
     w.x = L + 40; // elsewhere, so that the window is drawn in full again
     w.draw();
     EXPECT_EQ(driver().at(L + 40 + 7, top + 2), mapTo16(40));
+    iconPixels = 0;
+    for (const GfxRequest& r : requests(op(GfxOp::PutPixel)))
+        if (r.values[0] >= L + 47 && r.values[0] < L + 63 && r.values[1] >= top && r.values[1] < top + 16) ++iconPixels;
+    EXPECT_EQ(iconPixels, 16) << "the transparent colour would map to a colour of its own";
 }
 
 // --- the held background ------------------------------------------------------------------
