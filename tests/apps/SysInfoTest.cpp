@@ -222,6 +222,12 @@ TEST_F(SysInfoRun, DraggedByItsTitleBarItStartsAgainAndItsCloseBoxEndsItLeavingT
     const size_t lineStart = trace.rfind('\n', unloaded) + 1;
     EXPECT_NE(trace.substr(lineStart, unloaded - lineStart).find("> 0x91 code=15 "), std::string::npos)
         << "the line is written to the log by kernel function 15";
+    // Redrawn after the drag with the pointer shown, the page's lines are drawn with the
+    // pointer hidden: text drawn under it would be wiped when it moves on, and never revealed.
+    const size_t redrawnLine = trace.rfind("> 0x91 code=20 target=0xa0 in=00 0e 00 22 4d 6f 72 76 65 6c 20 69 73 ");
+    ASSERT_NE(redrawnLine, std::string::npos) << "no line \"Morvel is ...\" at (164, 129) in the panel";
+    EXPECT_GT(trace.rfind("> 0x91 code=3 target=0x91", redrawnLine), trace.rfind("> 0x91 code=4 target=0x91", redrawnLine))
+        << "the pointer is shown while the page is drawn";
     // Its end puts back what the window covered at (194, 94), through the kernel, and gives
     // the saved area back.
     const size_t putBack = trace.find("> 0x91 code=12 target=0xa0 in=00 c2 00 5e ", unloaded);
