@@ -313,7 +313,7 @@ TEST_F(LabelTest, ZeroWidthOrHeightIsNeverDrawnNorBecomesDrawn) {
 
 TEST_F(LabelTest, TransparentLabelDrawsOnlyItsTextClippedToItsRectangle) {
     driver().fill(5);
-    label.background = LABEL_LOOK.transparent;
+    label.background = GEN_INFO ? 224 : 255;
     label.setBounds(200, 100, 30, 15);
     label.textColor = 201;
     std::strcpy(label.text, "Wxyz Wxyz");
@@ -327,6 +327,21 @@ TEST_F(LabelTest, TransparentLabelDrawsOnlyItsTextClippedToItsRectangle) {
     EXPECT_EQ(driver().countColour(200, 100, 229, 114, 5) + inside, 30 * 15); // no face
     EXPECT_EQ(driver().countColour(200, 100, 230, 115, 5) - driver().countColour(200, 100, 229, 114, 5),
               31 * 16 - 30 * 15); // no frame on the right and bottom edges either
+}
+
+TEST_F(LabelTest, OnlyTheGenerationsOwnValueMakesTheLabelTransparent) {
+    const struct {
+        uint8_t background;
+        bool transparent;
+    } cases[] = {{255, !GEN_INFO}, {224, GEN_INFO}};
+    for (const auto& c : cases) {
+        label.background = c.background;
+        clearRecords();
+        label.draw();
+        EXPECT_EQ(driver().count(op(GfxOp::Bar)), c.transparent ? 0u : 1u) << int(c.background);
+        EXPECT_EQ(driver().count(op(GfxOp::Line)), c.transparent ? 0u : 4u) << int(c.background);
+        EXPECT_EQ(driver().count(op(GfxOp::Text)), 1u);
+    }
 }
 
 TEST_F(LabelTest, LargerFontIsCentredByItsOwnWidthButDrawnAtSizeOne) {
