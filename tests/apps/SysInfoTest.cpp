@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -222,6 +223,17 @@ TEST_F(SysInfoRun, DraggedByItsTitleBarItStartsAgainAndItsCloseBoxEndsItLeavingT
     const size_t lineStart = trace.rfind('\n', unloaded) + 1;
     EXPECT_NE(trace.substr(lineStart, unloaded - lineStart).find("> 0x91 code=15 "), std::string::npos)
         << "the line is written to the log by kernel function 15";
+    // Page 1 exactly as it stands, in the hidden colour, font 6, size 2.
+    for (const char* line : {"Morvel is ...", "- An Opensource project, written in C++", "- A GUI for MS-DOS or FreeDOS ",
+                             "- A program that doesn't need files from Windows"}) {
+        std::string bytes;
+        for (const char* c = line; *c != '\0'; ++c) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x ", unsigned(uint8_t(*c)));
+            bytes += hex;
+        }
+        EXPECT_NE(trace.find(bytes + "00 00 c9 00 06 00 02 |"), std::string::npos) << "no text call for \"" << line << "\"";
+    }
     // Redrawn after the drag with the pointer shown, the page's lines are drawn with the
     // pointer hidden: text drawn under it would be wiped when it moves on, and never revealed.
     const size_t redrawnLine = trace.rfind("> 0x91 code=20 target=0xa0 in=00 0e 00 22 4d 6f 72 76 65 6c 20 69 73 ");
