@@ -134,8 +134,8 @@ protected:
 
     // Sets Colors,n in the stand-in registry.
     void setColor(int n, int value);
-    // Moves the pointer and sets the buttons, and refreshes the runtime's cached input, as
-    // the runtime does at the start of a slice.
+    // Moves the pointer and sets the left button, and refreshes the runtime's cached input
+    // as the runtime does at the start of a slice; that refresh is left out of kernel().calls.
     void pointerAt(int x, int y, bool left = false);
     // Forgets what the driver and the kernel recorded so far (the frame stays).
     void clearRecords();
