@@ -9,6 +9,8 @@
 
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
+#include "platform/Interrupts.h"
+#include "protocol/Calls.h"
 #include "protocol/KernelFunctions.h"
 #include "protocol/Mailbox.h"
 #include "runtime/AppRuntime.h"
@@ -139,6 +141,31 @@ TEST_F(WindowTest, PressedLookOnlyInThe309Drawing) {
     const int X = R() - 21;
     EXPECT_EQ(driver().at(X + 4, T + 12), 0);
     EXPECT_EQ(driver().at(X, T + 12), 1) << "dark edge of the pressed look (Colors,4)";
+}
+
+// Requests that reach the driver while the pointer is shown, counted in front of the driver.
+dos::FarPtr recordingDriver;
+int requestsUnderThePointer = 0;
+void pointerWatch(dos::Registers& regs) {
+    if (kernel().visible) ++requestsUnderThePointer;
+    dos::callFar(recordingDriver, regs);
+}
+
+TEST_F(WindowTest, EveryDrawingIsMadeWithThePointerHiddenAndShowsItAgain) {
+    recordingDriver = dos::getVector(VEC_GRAPHICS);
+    dos::setVector(VEC_GRAPHICS, dos::codeAddress(pointerWatch));
+    requestsUnderThePointer = 0;
+    w.draw();
+    w.draw();
+    pointerAt(R() - 21 + 1, T + 9, true);
+    w.pollClose();
+    w.restoreBackground();
+    w.draw();
+    w.close();
+    EXPECT_GT(driver().drawingCount(), 300u);
+    EXPECT_EQ(requestsUnderThePointer, 0);
+    EXPECT_TRUE(kernel().visible);
+    dos::setVector(VEC_GRAPHICS, recordingDriver);
 }
 
 // --- placing, colours, titles -------------------------------------------------------------
