@@ -5,6 +5,7 @@
 
 #include "InfoPages.h"
 #include "Reveal.h"
+#include "Sweep.h"
 #include "lib/GraphicsClient.h"
 #include "runtime/Applet.h"
 #include "runtime/KernelClient.h"
@@ -15,25 +16,17 @@
 namespace {
 
 using namespace morvel;
-using morvel::sysinfo::PAGE_COUNT;
-using morvel::sysinfo::PAGE_LINES;
-
 using morvel::sysinfo::HIDDEN_TEXT; // made black once; it stays black after the program ends
+using morvel::sysinfo::PAGE_LINES;
 constexpr int WINDOW_WIDTH = 350, WINDOW_HEIGHT = 250;
 constexpr int CENTRED = -1;
 constexpr const char* ICON_FILE = "VaVuzi.Qmi";
 constexpr int TEXT_FONT = 6, TEXT_SIZE = 2;
 constexpr int ROW_PITCH = 25;
-constexpr int SLICES_PER_STEP = 50;
-constexpr int LAST_ROW = 5;
-constexpr int FIRST_SWEEP_X = 10;
 
 Window mainWindow;
 Label infoPanel;
-int16_t pageNumber = 0;
-int16_t sweepRow = 0;
-int16_t sweepX = 0;
-int16_t tickCount = 0;
+sysinfo::Sweep sweep;
 
 // The lines of a page stand at Y + 40 + 25 * (sweepRow + i). They are clipped to the inside of
 // the panel: the longer ones would run past the window, and what they drew there would stay
@@ -45,7 +38,7 @@ void drawInfoPage(int page) {
     for (int i = 0; i < PAGE_LINES; ++i) {
         const char* line = sysinfo::pageLine(page, i);
         if (line[0] == '\0') continue;
-        gfxText(mainWindow.x + 20 - left, mainWindow.y + 40 + ROW_PITCH * (sweepRow + i) - top, line, HIDDEN_TEXT,
+        gfxText(mainWindow.x + 20 - left, mainWindow.y + 40 + ROW_PITCH * (sweep.sweepRow + i) - top, line, HIDDEN_TEXT,
                 TEXT_FONT, TEXT_SIZE);
     }
     gfxResetViewport();
@@ -61,9 +54,8 @@ void revealColumn(int cx, int cy) {
 void redraw() {
     mainWindow.draw();
     infoPanel.draw();
-    sweepX = FIRST_SWEEP_X;
-    sweepRow = 1;
-    drawInfoPage(pageNumber);
+    sweep.restart();
+    drawInfoPage(sweep.pageNumber);
 }
 
 void onCreate() {
@@ -80,29 +72,22 @@ void onCreate() {
     infoPanel.frameStyle = 0;
     infoPanel.background = 0;
     layoutAndRedraw(); // page 0: no text yet
-    sweepRow = 1;
-    pageNumber = 1;
-    drawInfoPage(pageNumber);
+    sweep.sweepRow = 1;
+    sweep.pageNumber = 1;
+    drawInfoPage(sweep.pageNumber);
 }
 
 void onSlice() {
     mainWindow.pollClose();
     mainWindow.pollMaximize();
     mainWindow.pollMove();
-    if (++tickCount != SLICES_PER_STEP) return;
-    revealColumn(mainWindow.x + 10 + sweepX, mainWindow.y + 30 + ROW_PITCH * sweepRow);
-    ++sweepX;
-    if (mainWindow.width - 20 < sweepX) {
-        sweepX = FIRST_SWEEP_X;
-        ++sweepRow;
+    const sysinfo::SweepStep step = sweep.slice(mainWindow.width);
+    if (!step.reveal) return;
+    revealColumn(mainWindow.x + 10 + step.columnOffset, mainWindow.y + 30 + ROW_PITCH * step.row);
+    if (step.nextPage) {
+        infoPanel.draw(); // clears the old page
+        drawInfoPage(sweep.pageNumber);
     }
-    if (sweepRow > LAST_ROW) {
-        if (++pageNumber > PAGE_COUNT) pageNumber = 1;
-        sweepRow = 1;
-        infoPanel.draw();
-        drawInfoPage(pageNumber);
-    }
-    tickCount = 0;
 }
 
 void onRedraw() { redraw(); }
