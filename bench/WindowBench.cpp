@@ -83,6 +83,7 @@ public:
         window.init();
         window.setBounds(-1, -1, 350, 250);
         window.icon = iconBlock();
+        runtime().iconBlock = window.icon; // as setIcon leaves it, so that close gives it back
     }
     ~WindowOnDriver() {
         window.close();
