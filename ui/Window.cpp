@@ -163,7 +163,7 @@ int Window::pollMove() {
     return 1;
 }
 
-#if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
+#if MORVEL_WINDOW_RESIZE
 int Window::pollResize() {
     const int L = x, T = y, R = x + width, B = y + height;
     if (!mouseInRect(L + 2, B - 5, L + 19, B - 2) || !isLeftDown()) return 0;

@@ -30,10 +30,10 @@ TitleButtonStep titleButtonStep(int state, int latch, bool inside, bool down);
 struct Window {
     int16_t x = 100, y = 100;
     int16_t width = 0, height = 0;
-#if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
+#if MORVEL_WINDOW_RESIZE
     int16_t minWidth = 131, minHeight = 110;
 #endif
-#if MORVEL_LIBRARY != MORVEL_LIBRARY_309
+#if MORVEL_WINDOW_RAMPS
     uint8_t frameRamp = 1;
     uint8_t titleRamp = 10;
 #endif
@@ -52,7 +52,7 @@ struct Window {
     int16_t savedWidth = 0, savedHeight = 0;
 
     void init();
-#if MORVEL_LIBRARY != MORVEL_LIBRARY_309
+#if MORVEL_WINDOW_RAMPS
     void loadColors();
 #endif
     void setBounds(int x, int y, int width, int height);
@@ -65,7 +65,7 @@ struct Window {
     int pollMaximize();
     int pollMinimize();
     int pollMove();
-#if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
+#if MORVEL_WINDOW_RESIZE
     int pollResize();
 #endif
     void restoreBackground();

@@ -3,7 +3,7 @@
 // a palette index at the moment it is drawn.
 #include "ui/Window.h"
 
-#if MORVEL_LIBRARY == MORVEL_LIBRARY_309
+#if MORVEL_WINDOW_GLYPHS
 
 #include <initializer_list>
 

@@ -2,7 +2,7 @@
 // three button boxes, the frame, the title bar, the client area and the bottom bar.
 #include "ui/Window.h"
 
-#if MORVEL_LIBRARY != MORVEL_LIBRARY_309
+#if MORVEL_WINDOW_RAMPS
 
 #include <initializer_list>
 
