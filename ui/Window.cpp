@@ -19,7 +19,7 @@ constexpr int ICON_BYTES = ICON_SIDE * ICON_SIDE;
 constexpr int OFFSET_WITH_ICON = 29, OFFSET_WITHOUT_ICON = 11;
 constexpr int OUTLINE_COLOUR = 8;
 constexpr int POINTER_ARROW = 0, POINTER_RESIZE = 3, POINTER_MOVE = 5;
-constexpr int RESIZE_BOTTOM_ROOM = 46; // the task bar and the bottom bar stay reachable
+constexpr int RESIZE_BOTTOM_ROOM = 46; // rows a resized bottom edge stays above the screen's last
 
 bool live(uint16_t handle) { return handle != 0 && xmsBlockSizeKb(handle) != 0; }
 
