@@ -225,9 +225,37 @@ void Window::close() {
     icon = 0;
 }
 
+namespace {
+
+// The middles of the frame's four outer edges.
+void frameMarkPoints(const Window& w, int (&px)[4], int (&py)[4]) {
+    const int L = w.x, T = w.y, R = w.x + w.width, B = w.y + w.height;
+    const int midX = L + w.width / 2, midY = T + w.height / 2;
+    px[0] = L, py[0] = midY;
+    px[1] = R, py[1] = midY;
+    px[2] = midX, py[2] = T;
+    px[3] = midX, py[3] = B;
+}
+
+} // namespace
+
+void Window::endDraw() {
+    int px[4], py[4];
+    frameMarkPoints(*this, px, py);
+    for (int k = 0; k < 4; ++k) frameMarks[k] = uint8_t(gfxGetPixel(px[k], py[k]));
+}
+
+bool Window::showsItself() const {
+    int px[4], py[4];
+    frameMarkPoints(*this, px, py);
+    for (int k = 0; k < 4; ++k)
+        if (uint8_t(gfxGetPixel(px[k], py[k])) == frameMarks[k]) return true;
+    return false;
+}
+
 bool Window::beginDraw() {
     const bool keep = background != 0 && x == savedX && y == savedY && width == savedWidth &&
-                      height == savedHeight && live(background);
+                      height == savedHeight && live(background) && showsItself();
     savedX = x;
     savedY = y;
     if (width == 0 || height == 0) {

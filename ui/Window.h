@@ -50,6 +50,10 @@ struct Window {
     // The size the held background was saved at (with savedX, savedY): a draw at the same
     // place and size keeps it, since the screen under the window is then the window itself.
     int16_t savedWidth = 0, savedHeight = 0;
+    // What the last draw left at four points of the outer frame: a draw keeps the held
+    // background only while the screen still shows the window there (after the desktop has
+    // painted over it, the screen under the window is the desktop, and is saved afresh).
+    uint8_t frameMarks[4] = {};
 
     void init();
 #if MORVEL_WINDOW_RAMPS
@@ -78,6 +82,8 @@ private:
     void loadGlyph(int which); // the button's glyph into `glyph`
     // Shared by the drawings of the generations.
     bool beginDraw();         // savedX/savedY, the held background; false when nothing is drawn
+    void endDraw();           // notes the frame marks
+    bool showsItself() const; // a frame mark is still on the screen
     int drawIcon(int top);    // the title's offset from L: with an icon 29, else 11
     void drawTitleText(int offset, int top, int colour, int shadow);
 };

@@ -67,6 +67,7 @@ void Window::draw() {
 
     for (int which : {BUTTON_MINIMIZE, BUTTON_MAXIMIZE, BUTTON_CLOSE})
         if (buttonState(which) != BUTTON_ABSENT) drawTitleButton(1, which);
+    endDraw();
 }
 
 void Window::drawTitleBar() {

@@ -239,6 +239,26 @@ TEST_F(WindowRun, AfterTheDesktopsRepaintMovingAndClosingLeaveTheDesktop) {
     EXPECT_NE(std::find(log.begin(), log.end(), "#K Program (Window current) succesfully unloaded."), log.end());
 }
 
+// The window below ends while a second one lies over it: what the first puts back covers the
+// second, the desktop paints itself again and asks the second to redraw. The second now stands
+// on the desktop, not on the first window it was drawn over: moving and closing it leave the
+// desktop, no ghost of the first.
+TEST_F(WindowRun, AWindowThatLayOverAnEndedOneLeavesNoGhostOfIt) {
+    const Picture alone = desktopAlone(dir, drive);
+    setKey("AutoRun", "UIWIN\\WIN311.EXE");
+    setMenu("    ,Title1,= Small,\r\n    ,Program1,= UIWIN\\WINSMALL.EXE,\r\n");
+    // The first window is (144, 39) 350 x 300, its close box right of the small window (169, 89)
+    // 300 x 200; the small one is dragged by (-80, +60) to (89, 149), its close box at its right.
+    run("wait 60\nclick 30 465\nwait 20\nclick 40 440\nwait 40\nclick 479 52\nwait 60\n"
+        "move 200 100\nwait 5\ndown\nwait 10\nmove 160 130\nwait 10\nmove 120 160\nwait 10\nup\nwait 30\n" +
+        shotCommand("moved") + "click 374 162\nwait 60\n" + shotCommand("closed") + "key esc\nwait 20\n");
+    const Picture moved = shot("moved"), closed = shot("closed");
+    ASSERT_EQ(moved.pixels.size(), alone.pixels.size());
+    EXPECT_EQ(differencesOutside(moved, alone, 89, 149, 389, 349), 0) << "the desktop where the small window was";
+    EXPECT_NE(moved.at(200, 250), alone.at(200, 250)) << "the small window at its new place";
+    EXPECT_EQ(differencesOutside(closed, alone, 0, 0, -1, -1), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, WindowRun, ::testing::ValuesIn(GENERATIONS),
                          [](const ::testing::TestParamInfo<Generation>& info) { return std::string("g") + info.param.name; });
 
