@@ -137,16 +137,23 @@ void Input::buttonChanged(MouseButton button, bool down) {
     buttonEvents_.push_back({button, down});
 }
 
-// Each button changes at most once per read; the changes of one button keep their order.
+// Each button changes at most once per read; the changes of one button keep their order. A
+// press stays down for MIN_PRESS_READS reads before its release is applied: a tap on a touch
+// pad or a synthetic click comes as press and release at once, and a program that asks for
+// the button in its own slice would never see it down.
 void Input::applyButtons() {
     bool changed[BUTTONS] = {false, false};
+    for (uint32_t& reads : readsSincePress_)
+        if (reads < MIN_PRESS_READS) ++reads;
     for (auto event = buttonEvents_.begin(); event != buttonEvents_.end();) {
-        bool& seen = changed[event->button == MouseButton::Left ? 0 : 1];
-        if (seen) {
+        const int b = event->button == MouseButton::Left ? 0 : 1;
+        if (changed[b] || (!event->down && readsSincePress_[b] < MIN_PRESS_READS)) {
+            changed[b] = true; // later changes of this button wait behind this one
             ++event;
             continue;
         }
-        seen = true;
+        changed[b] = true;
+        if (event->down) readsSincePress_[b] = 0;
         mouse_.hostButtonChanged(event->button, event->down);
         event = buttonEvents_.erase(event);
     }

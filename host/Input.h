@@ -34,6 +34,7 @@ class Input : public InputSink, private Script::Target {
 public:
     static constexpr uint64_t MOUSE_READ_MICROSECONDS = 1000; // virtual time of one mouse read
     static constexpr int FRAMES_PER_SECOND = 60;
+    static constexpr uint32_t MIN_PRESS_READS = 12; // mouse reads a press is seen before its release
 
     struct Settings {
         bool paced = false;        // a window run: real time, pacing, presenting
@@ -109,6 +110,7 @@ private:
     // pump are both seen by the program: one change of each button per mouse read.
     std::deque<ButtonEvent> buttonEvents_;
     static constexpr size_t MAX_BUTTON_EVENTS = 64; // beyond this the oldest take effect at once
+    uint32_t readsSincePress_[2] = {MIN_PRESS_READS, MIN_PRESS_READS};
     HostClock::time_point frameEnd_{};
     uint32_t pollsInFrame_ = 0;
     std::vector<uint8_t> sixteenColourFrame_; // the presented frame of the 16-colour mode

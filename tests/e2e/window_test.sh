@@ -233,14 +233,12 @@ expect_log() {
   done
   ok "the log says: #K Program (Morvel Info) $text"
 }
-# Held as a hand holds it: the close box asks the button live in its slices, and a press and
-# release sent at once may both fall between two of them.
+# A click as a tap or a synthetic one comes: press and release at once. The close box asks for
+# the button in its own slices; the machine keeps such a press down for a few reads.
 click_at() {
   xdotool mousemove --sync --window "$window" "$1" "$2"
   sleep 0.3
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
+  xdotool click 1
   sleep 0.5
 }
 : >"$out"

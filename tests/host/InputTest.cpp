@@ -214,8 +214,19 @@ TEST_F(WindowInput, PressAndReleaseInOnePumpAreBothSeen) {
     press(host::MouseButton::Right, true);
     ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256)); // presents and pumps
     EXPECT_EQ(mouseRead().buttons, 3);
+    // A tap stays down long enough for a program that asks for the button in its own slice.
+    for (uint32_t read = 2; read <= host::Input::MIN_PRESS_READS; ++read) EXPECT_EQ(mouseRead().buttons, 3) << read;
     EXPECT_EQ(mouseRead().buttons, 2);
     EXPECT_EQ(mouseRead().buttons, 2);
+}
+
+TEST_F(WindowInput, ReleaseOfAPressHeldLongerComesAtOnce) {
+    press(host::MouseButton::Left, true);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    for (uint32_t read = 1; read <= host::Input::MIN_PRESS_READS; ++read) EXPECT_EQ(mouseRead().buttons, 1);
+    press(host::MouseButton::Left, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the frame: the next read pumps
+    EXPECT_EQ(mouseRead().buttons, 0);
 }
 
 TEST_F(WindowInput, ClosingTheWindowReleasesHeldButtons) {
