@@ -176,6 +176,31 @@ TEST_F(SysInfoRun, PageOneIsRevealedRowByRowAtItsPlaceAndPageTwoFollowsTheFifthR
     }
 }
 
+// Hidden (as the task bar hides the window in front), the window puts back what it covered and
+// its light column stops: nothing more is drawn where the window was.
+TEST_F(SysInfoRun, HiddenItPutsBackWhatItCoveredAndDrawsNothingMore) {
+    fs::create_directories(drive / "MORVEL" / "PROBES");
+    fs::copy_file(fs::path(MORVEL_TEST_DRIVE) / "PROBES" / "HIDER.EXE", drive / "MORVEL" / "PROBES" / "HIDER.EXE");
+    const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    std::string text = readFile(reg);
+    const size_t at = text.find(",AutoRun,= ");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 11, "PROBES\\HIDER.EXE");
+    testing_support::writeFile(reg, text);
+    const std::string aside = "move 600 300\nwait 20\n";
+    const std::string script = "wait 50\nkey enter\nwait 20\n" + aside + shot("desktop") + START_INFORMATION +
+                               "wait 3000\n" + shot("shown") + "move 3 3\nwait 10\n" + aside + shot("hidden") +
+                               "wait 6000\n" + shot("later") + SHUT_DOWN;
+    ASSERT_EQ(testing_support::runHeadless(drive, script, dir), 0) << readFile(dir / "stderr.txt");
+    const Picture desktop = picture("desktop"), shown = picture("shown"), hidden = picture("hidden"),
+                  later = picture("later");
+    ASSERT_EQ(desktop.width, 640);
+    EXPECT_NE(titleBarPixel(shown, START_X, START_Y), titleBarPixel(desktop, START_X, START_Y)) << "the window showed";
+    for (int y = START_Y; y <= START_Y + WINDOW_H; ++y)
+        for (int x = START_X; x <= START_X + WINDOW_W; ++x) ASSERT_EQ(hidden.at(x, y), desktop.at(x, y)) << x << "," << y;
+    EXPECT_EQ(differing(later, hidden), 0) << "no reveal steps over the desktop while hidden";
+}
+
 TEST_F(SysInfoRun, DraggedByItsTitleBarItStartsAgainAndItsCloseBoxEndsItLeavingTheDesktopAsItWas) {
     constexpr int MOVED_X = START_X + 50, MOVED_Y = START_Y + 30;
     const int closeX = MOVED_X + WINDOW_W - 15, closeY = MOVED_Y + 13; // inside the close button
