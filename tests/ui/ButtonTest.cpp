@@ -320,6 +320,38 @@ TEST_F(ButtonTest, AFaceBlockGoneBehindTheButtonsBackIsNeitherDrawnNorFreedAgain
     xmsFree(other);
 }
 
+TEST_F(ButtonTest, WithoutExtendedMemoryThePressOnlySinksTheBevel) {
+    std::vector<uint16_t> taken;
+    for (uint16_t kb = xmsLargestFreeKb(); kb != 0; kb = xmsLargestFreeKb()) {
+        const uint16_t h = xmsAlloc(kb);
+        if (h == 0) break;
+        taken.push_back(h);
+    }
+    b.draw();
+    pollAt(60, 60, false);
+    clearRecords();
+    pollAt(60, 60, true);
+    EXPECT_EQ(b.state, 2);
+    EXPECT_EQ(b.saved, 0);
+    EXPECT_EQ(requestLines(), plus({"save 31 51 89 71"}, bevel(SUNKEN)));
+    clearRecords();
+    EXPECT_EQ(pollAt(60, 60, false), 1);
+    EXPECT_EQ(requestLines(), bevel(RAISED));
+    for (uint16_t h : taken) xmsFree(h);
+}
+
+TEST_F(ButtonTest, APressStartedAgainAfterTheStateWasResetGivesTheOldFaceBack) {
+    b.draw();
+    pollAt(60, 60, false);
+    pollAt(60, 60, true);
+    b.state = 0; // an applet resetting its buttons mid-press
+    pollAt(60, 60, false);
+    pollAt(60, 60, true);
+    EXPECT_EQ(driver().liveAreas(), 1u);
+    pollAt(60, 60, false);
+    EXPECT_EQ(driver().liveAreas(), 0u);
+}
+
 TEST_F(ButtonTest, PollsAllocateNoConventionalMemory) {
     b.draw();
     const uint32_t before = heapFree();
