@@ -1,0 +1,60 @@
+// The Did You Know window: one tip about the shell at a time beside a picture of a light bulb.
+// Next and Previous show another tip at random, Close and the close box end the program.
+#include "DidYouScreen.h"
+#include "platform/Clock.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Applet.h"
+
+namespace {
+
+using namespace morvel;
+
+didyou::Screen screen;
+// Cleared while the window is hidden: the buttons would react, and draw, where nothing of
+// the window is seen.
+bool shown = false;
+
+void redraw() {
+    shown = true;
+    screen.redraw();
+}
+
+void onCreate() {
+    screen.setUp(dos::calendarSeconds(), didyou::PICTURE_FILE);
+    layoutAndRedraw();
+}
+
+void onSlice() {
+    if (!shown) return;
+    screen.window.pollClose();
+    if (screen.closeButton.pollClick()) requestEnd();
+    if (screen.nextButton.pollClick()) screen.showNextTip();
+    if (screen.previousButton.pollClick()) screen.showNextTip();
+    screen.window.pollMove();
+}
+
+void onRedraw() { redraw(); }
+
+void onHide() {
+    screen.window.restoreBackground();
+    shown = false;
+}
+
+int onCloseQuery() { return 1; }
+
+void onUnload() {
+    screen.window.close();
+    screen.freePicture();
+}
+
+} // namespace
+
+// After set-up and after every move of the window.
+void morvel::layoutAndRedraw() {
+    screen.layout();
+    redraw();
+}
+
+const morvel::Applet morvel::theApplet = {
+    "Did You Know", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
+};
