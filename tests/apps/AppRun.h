@@ -1,0 +1,102 @@
+#pragma once
+// Headless runs of the whole shell for the applets' stories: a copy of the assembled drive per
+// test, a script with screenshots, the trace of the kernel's calls.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/Picture.h"
+#include "tests/TestSupport.h"
+
+namespace app_run {
+
+namespace fs = std::filesystem;
+using testing_support::Picture;
+using testing_support::readFile;
+
+// Boot with the welcome box closed; the task bar's "Programs" opens the desktop's menu, whose
+// entries stand 18 pixels apart from y = 348.
+inline const char* const BOOT = "wait 50\nkey enter\nwait 20\n";
+inline std::string startFromMenu(int entry) {
+    return "click 35 465\nwait 20\nclick 30 " + std::to_string(348 + 18 * (entry - 1) + 1) + "\nwait 20\n";
+}
+inline const char* const SHUT_DOWN = "click 600 466\n";
+inline const char* const ASIDE = "move 600 300\nwait 20\n"; // the pointer away from every window
+inline std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n"; }
+
+class AppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("morvel-app-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        drive = dir / "drive";
+        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    std::string shot(const std::string& name) { return "shot " + (dir / (name + ".png")).string() + "\n"; }
+    Picture picture(const std::string& name) {
+        Picture p;
+        EXPECT_TRUE(testing_support::readPng(dir / (name + ".png"), p)) << name;
+        return p;
+    }
+    // The program the kernel starts after the desktop, as a path below MORVEL.
+    void setAutoRun(const std::string& program) {
+        const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+        std::string text = readFile(reg);
+        const size_t at = text.find(",AutoRun,= ");
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + 11, program);
+        testing_support::writeFile(reg, text);
+    }
+    void run(const std::string& script) {
+        ASSERT_EQ(testing_support::runHeadless(drive, script, dir), 0) << readFile(dir / "stderr.txt");
+        trace = readFile(dir / "trace.txt");
+    }
+    bool logged(const std::string& program, const std::string& what) const {
+        return trace.find("|#K Program (" + program + ") " + what) != std::string::npos;
+    }
+
+    fs::path dir, drive;
+    std::string trace;
+};
+
+// How many pixels of two pictures of one size differ.
+inline int differing(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n + int(a.pixels.size() != b.pixels.size()) * 1000000;
+}
+
+inline int countOf(const Picture& p, uint8_t index, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += p.at(x, y) == index;
+    return n;
+}
+
+// A window's outer edges at (x, y), x + w, y + h: the desktop's colour just outside them only.
+inline std::string windowEdgesFault(const Picture& p, int x, int y, int w, int h) {
+    const uint8_t desktop = p.at(5, 200);
+    struct Probe {
+        int x, y;
+        bool desktop;
+    };
+    const Probe probes[] = {{x - 1, y + h / 2, true},  {x, y + h / 2, false},     {x + w, y + h / 2, false},
+                            {x + w + 1, y + h / 2, true}, {x + w / 3, y - 1, true}, {x + w / 3, y, false},
+                            {x + w / 3, y + h, false},    {x + w / 3, y + h + 1, true}};
+    for (const Probe& e : probes)
+        if ((p.at(e.x, e.y) == desktop) != e.desktop)
+            return "(" + std::to_string(e.x) + "," + std::to_string(e.y) + ") is " + (e.desktop ? "not " : "") +
+                   "the desktop";
+    return "";
+}
+
+} // namespace app_run
