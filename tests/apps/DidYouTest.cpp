@@ -235,6 +235,44 @@ TEST_F(DidYouRun, ABadPictureFileIsLoggedAndShowsOnlyWhatItHas) {
     }
 }
 
+// Another window opened over it and closed again: the desktop repaints and asks for a redraw,
+// which brings back the window, the picture and the same tip.
+TEST_F(DidYouRun, ARedrawAfterAnotherWindowKeepsTheTip) {
+    const std::string startInformation = "click 35 465\nwait 20\nclick 30 385\nwait 200\n";
+    const std::string closeInformation = "click 479 77\nwait 300\n"; // its close box: 350 x 250 at (144, 64)
+    const std::string script = std::string(BOOT) + START_DID_YOU_KNOW + ASIDE + shot("before") + startInformation +
+                               ASIDE + shot("covered") + closeInformation + ASIDE + shot("after") + SHUT_DOWN;
+    ASSERT_EQ(run(script), 0) << readFile(dir / "stderr.txt");
+    const Picture before = screen("before"), covered = screen("covered"), after = screen("after");
+    ASSERT_EQ(before.width, 640);
+    EXPECT_NE(tipArea(covered), tipArea(before)) << "the other window lay over the tip";
+    expectLayout(after, picture);
+    EXPECT_EQ(tipArea(after), tipArea(before)) << "the same tip after the redraw";
+}
+
+// Hidden (as the task bar hides the window in front), the window puts back what it covered, and
+// clicks where its buttons were neither draw them nor show a tip over the desktop.
+TEST_F(DidYouRun, HiddenItPutsBackWhatItCoveredAndItsButtonsDoNotReact) {
+    fs::create_directories(drive / "MORVEL" / "PROBES");
+    fs::copy_file(fs::path(MORVEL_TEST_DRIVE) / "PROBES" / "HIDER.EXE", drive / "MORVEL" / "PROBES" / "HIDER.EXE");
+    const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    std::string text = readFile(reg);
+    const size_t at = text.find(",AutoRun,= ");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 11, "PROBES\\HIDER.EXE");
+    testing_support::writeFile(reg, text);
+    const std::string script = std::string(BOOT) + ASIDE + shot("desktop") + START_DID_YOU_KNOW + "move 3 3\nwait 20\n" +
+                               ASIDE + shot("hidden") + "move 400 259\ndown\nwait 20\n" + ASIDE + shot("held") + "up\n" +
+                               NEXT + PREVIOUS + ASIDE + shot("later") + SHUT_DOWN;
+    ASSERT_EQ(run(script), 0) << readFile(dir / "stderr.txt");
+    const Picture desktop = screen("desktop"), hidden = screen("hidden");
+    ASSERT_EQ(desktop.width, 640);
+    for (int y = WY; y <= WY + WH; ++y)
+        for (int x = WX; x <= WX + WW; ++x) ASSERT_EQ(hidden.at(x, y), desktop.at(x, y)) << x << "," << y;
+    EXPECT_EQ(differing(screen("held"), hidden), 0) << "no pressed face where Next was";
+    EXPECT_EQ(differing(screen("later"), hidden), 0) << "no tip drawn over the desktop";
+}
+
 // With 24 KB of extended memory the kernel's own blocks leave less than the picture's 20 KB: the
 // window is shown with its frame empty, and nothing is logged.
 TEST_F(DidYouRun, WithoutABlockForThePictureTheFrameIsEmpty) {
