@@ -3,8 +3,9 @@
 # real X input events (xdotool) must reach the program through the mouse driver and the keyboard
 # buffer, at the right pixels through the window's scaling.
 # Then the whole shell boots in the window, and a click on the desktop's "Shut down" ends it.
-# Last, the Information window is started from the desktop's menu, dragged by its title bar
-# and ended by its close box, and the shell is shut down.
+# Then the Information window is started from the desktop's menu, dragged by its title bar
+# and ended by its close box, and the shell is shut down. Last, the check box example is
+# started from the menu, a box is toggled by a click and the example is ended by its close box.
 #   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE
 set -uo pipefail
 
@@ -224,14 +225,15 @@ ok "the shell booted in its window and shut down from the desktop, status 0"
 # close box; the kernel's log line of its end is in the trace.
 trace=$work/info-trace.txt
 # The trace line of the kernel's log that says so.
+# expect_log TEXT [PROGRAM]: the program's line, by default the Information window's.
 expect_log() {
-  local text=$1 deadline=$((SECONDS + patience))
-  until grep -q -F "|#K Program (Morvel Info) $text" "$trace" 2>/dev/null; do
+  local text=$1 name=${2:-Morvel Info} deadline=$((SECONDS + patience))
+  until grep -q -F "|#K Program ($name) $text" "$trace" 2>/dev/null; do
     morvel_running || fail "morvel ended before the log said '$text'"
     [ $SECONDS -lt $deadline ] || fail "the log did not say '$text' within ${patience}s"
     sleep 0.1
   done
-  ok "the log says: #K Program (Morvel Info) $text"
+  ok "the log says: #K Program ($name) $text"
 }
 # A click as a tap or a synthetic one comes: press and release at once. The close box asks for
 # the button in its own slices; the machine keeps such a press down for a few reads.
@@ -270,4 +272,39 @@ click_at 600 466 # "Shut down"
 expect_clean_end "the shell did not shut down after the Information window"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the Information window"
 ok "the Information window was dragged and closed, and the shell shut down, status 0"
+# ---- The check box example: started from the menu, a box toggled by a real click, closed by
+# its close box. The window stands centred at (219, 139); check box 1 covers (279..291,
+# 189..201), and its on mark's square (284, 194)-(286, 196) reaches the driver through the
+# kernel (values in the trace as high and low byte of base 255); the close box is at
+# (398..410, 147..158).
+trace=$work/checkbox-trace.txt
+: >"$out"
+(cd "$work" && exec "$morvel" --drive "$work/shell" --trace "$trace" >"$out" 2>"$err" </dev/null) &
+morvel_pid=$!
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+[ -n "$window" ] || fail "the shell opened no window"
+xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
+sleep 0.5
+xdotool key Return
+sleep 0.5
+click_at 35 465 # "Programs" on the task bar
+click_at 30 421 # "Check Box Demo", the menu's fifth entry
+expect_log "succesfully loaded." "CheckBox Dizo20 Example"
+sleep 1
+on_mark="> 0x91 code=16 target=0xa0 in=01 1d 00 c2 01 1f 00 c4 00 00 "
+grep -q -F "$on_mark" "$trace" && fail "check box 1 was on before any click"
+click_at 290 200
+deadline=$((SECONDS + patience))
+until grep -q -F "$on_mark" "$trace"; do
+  morvel_running || fail "morvel ended before check box 1 turned on"
+  [ $SECONDS -lt $deadline ] || fail "check box 1 did not turn on after a click on it"
+  sleep 0.1
+done
+ok "check box 1 shows its on mark after a real click"
+click_at 404 152
+expect_log "succesfully unloaded." "CheckBox Dizo20 Example"
+click_at 600 466 # "Shut down"
+expect_clean_end "the shell did not shut down after the check box example"
+grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the check box example"
+ok "the check box example toggled a box and was closed, and the shell shut down, status 0"
 echo "window test passed"
