@@ -25,7 +25,9 @@ inline std::string startFromMenu(int entry) {
 }
 inline const char* const SHUT_DOWN = "click 600 466\n";
 inline const char* const ASIDE = "move 600 300\nwait 20\n"; // the pointer away from every window
-inline std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n"; }
+inline std::string click(int x, int y) {
+    return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+}
 
 class AppRun : public ::testing::Test {
 protected:
@@ -56,6 +58,14 @@ protected:
         text.insert(at + 11, program);
         testing_support::writeFile(reg, text);
     }
+    // The probe that asks the program started last to hide when the pointer comes to (3, 3),
+    // as the task bar hides the window in front; started after the desktop.
+    void useHider() {
+        fs::create_directories(drive / "MORVEL" / "PROBES");
+        fs::copy_file(fs::path(MORVEL_TEST_DRIVE) / "PROBES" / "HIDER.EXE", drive / "MORVEL" / "PROBES" / "HIDER.EXE");
+        setAutoRun("PROBES\\HIDER.EXE");
+    }
+    static constexpr const char* HIDE = "move 3 3\nwait 10\n";
     void run(const std::string& script) {
         ASSERT_EQ(testing_support::runHeadless(drive, script, dir), 0) << readFile(dir / "stderr.txt");
         trace = readFile(dir / "trace.txt");
@@ -73,6 +83,24 @@ inline int differing(const Picture& a, const Picture& b) {
     int n = 0;
     for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
     return n + int(a.pixels.size() != b.pixels.size()) * 1000000;
+}
+
+// The pixels of the task bar's first program button that differ from the bar's plain grey:
+// 0 when no program has a button there.
+inline int taskButtonPixels(const Picture& p) {
+    const uint8_t bar = p.at(400, 466);
+    int n = 0;
+    for (int y = 454; y <= 476; ++y)
+        for (int x = 70; x <= 190; ++x) n += p.at(x, y) != bar;
+    return n;
+}
+
+// How many pixels of the rectangle (x1, y1)-(x2, y2) differ between two pictures.
+inline int differingIn(const Picture& a, const Picture& b, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
 }
 
 inline int countOf(const Picture& p, uint8_t index, int x1, int y1, int x2, int y2) {

@@ -5,6 +5,7 @@
 // window's close box.
 #include "tests/apps/AppRun.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,17 +43,19 @@ std::string outlineFault(const Picture& p) {
 // A face row's shade, read at a column left of the caption.
 int rowShade(const Picture& p, int row) { return p.at(BX + 4, BY + row) - RAMP; }
 
-// The caption's top left corner: its leftmost column and topmost row in shade 0.
-struct Corner {
-    int x = -1, y = -1;
+// The caption's extent: its columns and rows in shade 0.
+struct Extent {
+    int x = -1, y = -1, right = -1, bottom = -1;
 };
-Corner captionCorner(const Picture& p) {
-    Corner c;
+Extent captionExtent(const Picture& p) {
+    Extent c;
     for (int y = BY + 2; y <= B - 2; ++y)
         for (int x = BX + 2; x <= R - 2; ++x)
             if (p.at(x, y) == RAMP) {
                 if (c.x < 0 || x < c.x) c.x = x;
                 if (c.y < 0 || y < c.y) c.y = y;
+                if (x > c.right) c.right = x;
+                if (y > c.bottom) c.bottom = y;
             }
     return c;
 }
@@ -83,18 +86,19 @@ TEST_F(ButtonRun, FromTheMenuItShowsItsPressedLookWhileHeldRaisedAgainWhenLeftAn
     EXPECT_EQ(rowShade(pressed, 2), 8) << "the reversed gradient's top";
     EXPECT_EQ(rowShade(pressed, 16), 13) << "the reversed gradient's bottom";
     EXPECT_EQ(pressed.at(BX + 4, B - 2) - RAMP, 15);
-    const Corner up = captionCorner(start), down = captionCorner(pressed);
+    const Extent up = captionExtent(start), down = captionExtent(pressed);
     ASSERT_GE(up.x, 0) << "no caption";
     EXPECT_EQ(down.x, up.x + 1) << "the pressed caption is one pixel further right";
     EXPECT_EQ(down.y, up.y + 1) << "and one pixel further down";
-    EXPECT_GT(countOf(start, RAMP, BX + 2, BY + 2, R - 2, B - 2), 60) << "the caption is drawn at size 2";
+    // "Close" is 29 pixels wide at size 1 and 38 at size 2.
+    EXPECT_EQ(up.right - up.x + 1, 38) << "the caption is not drawn at size 2";
+    EXPECT_LE(std::abs((up.x + up.right) / 2 - (BX + 30)), 2) << "the caption is not centred";
 
     expectRaised(picture("left"), "left with the button held");
     expectRaised(picture("back"), "come back after letting go outside");
     EXPECT_EQ(differing(picture("back"), start), 0) << "the press left outside does not resume, nothing ended";
     EXPECT_EQ(differing(picture("ended"), desktop), 0) << "the Close button ends the program, leaving no ghost";
     EXPECT_TRUE(logged(NAME, "succesfully loaded."));
-    EXPECT_TRUE(logged(NAME, "succesfully unloaded.")) << "the Close button did not end it";
 }
 
 // Started after the desktop, it stands at the same place; its title's maximise and minimise
@@ -104,14 +108,32 @@ TEST_F(ButtonRun, AsTheAutoRunProgramItStandsAtItsPlaceItsOtherTitleBoxesDoNothi
     const int boxY = START_Y + 13;
     run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("start") + click(START_X + 200 - 30, boxY) +
         click(START_X + 200 - 45, boxY) + "wait 100\n" + ASIDE + shot("titleBoxes") +
-        click(START_X + 200 - 15, boxY) + "wait 200\n" + SHUT_DOWN);
+        click(START_X + 200 - 15, boxY) + "wait 200\n" + ASIDE + shot("ended") + SHUT_DOWN);
 
     const Picture start = picture("start");
     expectRaised(start, "at the start");
     EXPECT_EQ(windowEdgesFault(start, START_X, START_Y, 200, 100), "");
     EXPECT_EQ(differing(picture("titleBoxes"), start), 0) << "maximise and minimise changed the screen";
-    EXPECT_TRUE(logged(NAME, "succesfully loaded."));
-    EXPECT_TRUE(logged(NAME, "succesfully unloaded.")) << "the close box did not end it";
+    EXPECT_GT(taskButtonPixels(start), 0) << "no task button while it runs";
+    const Picture ended = picture("ended");
+    EXPECT_EQ(taskButtonPixels(ended), 0) << "the close box did not end it";
+    EXPECT_EQ(countOf(ended, ended.at(5, 200), START_X, START_Y, START_X + 200, START_Y + 100), 201 * 101)
+        << "the window is still on the screen";
+}
+
+// Hidden, the window puts back what it covered; a click where its Close button was neither
+// draws it nor ends the program.
+TEST_F(ButtonRun, HiddenItPutsBackWhatItCoveredAndAClickWhereItsButtonWasDoesNothing) {
+    useHider();
+    run(std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + ASIDE + shot("shown") + HIDE + ASIDE +
+        shot("hidden") + "move " + std::to_string(R - 4) + " " + std::to_string(B - 3) +
+        "\nwait 20\ndown\nwait 20\nup\nwait 20\n" + ASIDE + shot("later") + SHUT_DOWN);
+    const Picture desktop = picture("desktop"), hidden = picture("hidden");
+    expectRaised(picture("shown"), "before it is hidden");
+    EXPECT_EQ(differingIn(hidden, desktop, START_X, START_Y, START_X + 200, START_Y + 100), 0)
+        << "what the window covered is not put back";
+    // The task bar still shows the program's button: it was not ended.
+    EXPECT_EQ(differing(picture("later"), hidden), 0) << "a press drew where the button was";
 }
 
 } // namespace

@@ -47,10 +47,12 @@ struct Layout {
 Look boxLook(const Picture& p, int x, int y) {
     // Read away from the lower right corner, where the pointer of a press stands.
     if (p.at(x, y) != 8 || p.at(x + 1, y + 1) != 0 || p.at(x + 12, y) != 15 || p.at(x, y + 12) != 15 ||
-        p.at(x + 12, y + 5) != 15 || p.at(x + 5, y + 12) != 15 || p.at(x + 11, y + 4) != 7 || p.at(x + 4, y + 11) != 7 ||
+        p.at(x + 12, y + 5) != 15 || p.at(x + 5, y + 12) != 15 || p.at(x + 11, y + 4) != 7 ||
+        p.at(x + 4, y + 11) != 7 ||
         p.at(x + 6, y) != 8 || p.at(x, y + 6) != 8)
         return Look::Wrong;
-    const uint8_t corner = p.at(x + 3, y + 3), centre = p.at(x + 6, y + 6), arm = p.at(x + 6, y + 4), rim = p.at(x + 5, y + 5);
+    const uint8_t corner = p.at(x + 3, y + 3), centre = p.at(x + 6, y + 6), arm = p.at(x + 6, y + 4),
+                  rim = p.at(x + 5, y + 5);
     if (corner == 15 && centre == 15 && arm == 15) return Look::Off;
     if (corner == 15 && centre == 0 && arm == 0 && rim == 0) return Look::On;
     if (corner == 7 && centre == 7) return Look::Pressed;
@@ -112,7 +114,8 @@ TEST_F(CheckBoxRun, FromTheMenuItsBoxesToggleByClicksAndByTheirColumnsButtonsAnd
         {at.clickBox(3), {I, O, O, O}},
         {at.clickOn(1), {I, I, O, O}},
     };
-    std::string script = std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + ASIDE + shot("start");
+    std::string script =
+        std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + ASIDE + shot("start");
     for (size_t i = 0; i < steps.size(); ++i) script += steps[i].action + ASIDE + shot("step" + std::to_string(i));
     // The title bar grabbed 60, 10 from the corner and let go 40 left of and 30 above it.
     const Layout moved{START_X - 40, START_Y - 30};
@@ -124,13 +127,13 @@ TEST_F(CheckBoxRun, FromTheMenuItsBoxesToggleByClicksAndByTheirColumnsButtonsAnd
     const Picture desktop = picture("desktop");
     expectLayout(picture("start"), at, {O, O, O, O}, "at the start");
     EXPECT_EQ(windowEdgesFault(picture("start"), START_X, START_Y, 200, 100), "");
-    for (size_t i = 0; i < steps.size(); ++i) expectLayout(picture("step" + std::to_string(i)), at, steps[i].after, "step " + std::to_string(i));
+    for (size_t i = 0; i < steps.size(); ++i)
+        expectLayout(picture("step" + std::to_string(i)), at, steps[i].after, "step " + std::to_string(i));
     expectLayout(picture("moved"), moved, {I, I, O, O}, "after the drag");
     EXPECT_EQ(windowEdgesFault(picture("moved"), moved.wx, moved.wy, 200, 100), "");
     expectLayout(picture("afterMove"), moved, {O, I, O, O}, "a click after the drag");
     EXPECT_EQ(differing(picture("ended"), desktop), 0) << "no ghost of the window, no hole, no task button";
     EXPECT_TRUE(logged(NAME, "succesfully loaded."));
-    EXPECT_TRUE(logged(NAME, "succesfully unloaded.")) << "the close box did not end it";
 }
 
 // Started after the desktop, it stands at the same place; a press over a box turns it grey and
@@ -143,16 +146,37 @@ TEST_F(CheckBoxRun, AsTheAutoRunProgramItStandsAtItsPlaceAPressShowsGreyAndLeavi
     const std::string press = "move " + std::to_string(bx) + " " + std::to_string(by) + "\nwait 20\ndown\nwait 20\n";
     run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("start") + press + shot("pressed") + "up\nwait 20\n" + ASIDE +
         shot("released") + press + "move " + std::to_string(bx) + " " + std::to_string(by + 40) + "\nwait 20\n" +
-        shot("draggedOut") + "up\nwait 20\n" + ASIDE + shot("letGo") + at.clickCloseBox() + "wait 200\n" + SHUT_DOWN);
+        shot("draggedOut") + "up\nwait 20\n" + ASIDE + shot("letGo") + at.clickCloseBox() + "wait 200\n" + ASIDE +
+        shot("ended") + SHUT_DOWN);
 
     expectLayout(picture("start"), at, {O, O, O, O}, "at the start");
     EXPECT_EQ(windowEdgesFault(picture("start"), START_X, START_Y, 200, 100), "");
     EXPECT_EQ(names(looksOf(picture("pressed"), at)), names({O, O, Look::Pressed, O})) << "held over box 2";
     expectLayout(picture("released"), at, {O, O, I, O}, "released over box 2");
-    EXPECT_EQ(names(looksOf(picture("draggedOut"), at)), names({O, O, O, O})) << "box 2 turns off as the pointer leaves";
+    EXPECT_EQ(names(looksOf(picture("draggedOut"), at)), names({O, O, O, O}))
+        << "box 2 turns off as the pointer leaves";
     expectLayout(picture("letGo"), at, {O, O, O, O}, "let go outside");
-    EXPECT_TRUE(logged(NAME, "succesfully loaded."));
-    EXPECT_TRUE(logged(NAME, "succesfully unloaded.")) << "the close box did not end it";
+    EXPECT_GT(taskButtonPixels(picture("letGo")), 0) << "no task button while it runs";
+    const Picture ended = picture("ended");
+    EXPECT_EQ(taskButtonPixels(ended), 0) << "the close box did not end it";
+    EXPECT_EQ(countOf(ended, ended.at(5, 200), START_X, START_Y, START_X + 200, START_Y + 100), 201 * 101)
+        << "the window is still on the screen";
+}
+
+// Hidden, the window puts back what it covered; presses where its boxes and buttons were draw
+// nothing there.
+TEST_F(CheckBoxRun, HiddenItPutsBackWhatItCoveredAndPressesWhereItsControlsWereDrawNothing) {
+    useHider();
+    const Layout at{START_X, START_Y};
+    run(std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + ASIDE + shot("shown") + HIDE + ASIDE +
+        shot("hidden") + at.clickBox(1) + at.clickOn(2) + at.clickOff(3) + at.clickCloseBox() + ASIDE + shot("later") +
+        SHUT_DOWN);
+    const Picture desktop = picture("desktop"), hidden = picture("hidden");
+    expectLayout(picture("shown"), at, {O, O, O, O}, "before it is hidden");
+    EXPECT_EQ(differingIn(hidden, desktop, START_X, START_Y, START_X + 200, START_Y + 100), 0)
+        << "what the window covered is not put back";
+    // The task bar still shows the program's button: it was not ended.
+    EXPECT_EQ(differing(picture("later"), hidden), 0) << "a press drew where a control was";
 }
 
 } // namespace
