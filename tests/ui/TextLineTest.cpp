@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/Clock.h"
+#include "host/Machine.h"
 #include "tests/ui/RequestList.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/IntervalTimer.h"
@@ -173,6 +175,35 @@ TEST_F(TextLineTest, ActivateTakesRegistryColoursAndStartsTheCaret) {
     EXPECT_EQ(t.face, 23);
     EXPECT_EQ(t.caretTimer.interval, 500);
     EXPECT_EQ(t.caretTimer.running, 1);
+}
+
+TEST_F(TextLineTest, CaretBlinksEveryHalfSecondOfTheTimeOfDay) {
+    t.setText("Hi");
+    t.activate();
+    t.draw();
+    const int column = 83 + 16 + 4;
+    struct Step {
+        unsigned ms;
+        std::vector<std::string> lines;
+    };
+    const Step steps[] = {
+        {300, {}},
+        {220, {line(column, 64, column, 73, 0)}},
+        {450, {}},
+        {100, {line(column, 64, column, 73, t.face)}},
+        {510, {line(column, 64, column, 73, 0)}},
+    };
+    for (const Step& st : steps) {
+        machine->clock().advance(uint64_t(st.ms) * 1000);
+        clearRecords();
+        t.blinkCaret();
+        EXPECT_EQ(requestLines(), st.lines) << st.ms;
+    }
+    t.active = 0;
+    machine->clock().advance(600000);
+    clearRecords();
+    t.blinkCaret();
+    EXPECT_TRUE(driver().requests.empty());
 }
 
 TEST_F(TextLineTest, AnInactiveLineTakesNoKeys) {
