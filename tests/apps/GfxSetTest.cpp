@@ -1,0 +1,227 @@
+// The Graphics Settings panel in the whole shell: started from the desktop's menu and as the
+// program the kernel starts after the desktop, its window, buttons, tab strip and driver lines
+// at their places on a 640 x 480 screen, the pages switched by a press on a tab, the driver
+// asked again at every drawing of the "Global" page, and its end by Cancel and by the close box.
+#include "tests/apps/AppRun.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace app_run;
+
+constexpr const char* NAME = "Graphics Settings";
+constexpr int MENU_ENTRY = 1;
+constexpr int WX = 144, WY = 39, WW = 350, WH = 300; // centred on 640 x 480
+constexpr int TX = 159, TY = 79, TW = 320, TH = 215;  // the tab strip
+constexpr int OK_X = 308, CANCEL_X = 368, APPLY_X = 428, BUTTONS_Y = 307;
+constexpr int LINE_X = 184, LINE_Y[3] = {189, 201, 213};
+// Colors,1 to 4 of the system's registry, and the ramp of the gradient buttons' outline.
+constexpr uint8_t FACE = 9, SHADOW = 8, HIGHLIGHT = 15;
+constexpr uint8_t BUTTON_OUTLINE = 1 * 16 + 2;
+constexpr uint8_t TEXT = 0;
+
+struct Probe {
+    int x, y;
+    uint8_t index;
+};
+std::string probesFault(const Picture& p, const std::vector<Probe>& probes) {
+    for (const Probe& e : probes)
+        if (p.at(e.x, e.y) != e.index)
+            return "(" + std::to_string(e.x) + "," + std::to_string(e.y) + ") is " + std::to_string(p.at(e.x, e.y)) +
+                   ", not " + std::to_string(e.index);
+    return "";
+}
+
+// The strip's rounded page: its body, edges and corners at (TX, TY) sized TW x TH.
+std::string stripFault(const Picture& p) {
+    const int R = TX + TW, B = TY + TH;
+    return probesFault(p, {{TX + 100, B - 10, FACE},
+                           {TX, TY + 22, HIGHLIGHT},
+                           {TX, B - 5, HIGHLIGHT},
+                           {TX + 1, TY + 21, HIGHLIGHT},
+                           {TX + 2, TY + 19, HIGHLIGHT},
+                           {TX + 3, B - 1, SHADOW},
+                           {R - 5, B - 1, SHADOW},
+                           {R - 1, TY + 21, SHADOW},
+                           {R - 2, TY + 20, SHADOW},
+                           {TX + 5, B, FACE},
+                           {R - 5, B, FACE},
+                           {R, TY + 23, FACE},
+                           {R, B - 5, FACE}}) +
+           (p.at(TX - 1, TY + 100) == HIGHLIGHT || p.at(R + 1, TY + 100) == FACE ? "wider than 320" : "");
+}
+
+// Each gradient button's dark outline with open corners, 60 x 20.
+std::string buttonsFault(const Picture& p) {
+    for (int bx : {OK_X, CANCEL_X, APPLY_X}) {
+        const std::string fault = probesFault(p, {{bx + 1, BUTTONS_Y, BUTTON_OUTLINE},
+                                                  {bx, BUTTONS_Y + 1, BUTTON_OUTLINE},
+                                                  {bx + 59, BUTTONS_Y + 20, BUTTON_OUTLINE},
+                                                  {bx + 60, BUTTONS_Y + 19, BUTTON_OUTLINE}});
+        if (!fault.empty()) return "button at " + std::to_string(bx) + ": " + fault;
+        if (p.at(bx, BUTTONS_Y) == BUTTON_OUTLINE) return "button at " + std::to_string(bx) + ": a closed corner";
+    }
+    return "";
+}
+
+// The text pixels of a band of rows: the leftmost column, and the top and bottom rows.
+struct Extent {
+    int left = -1, top = -1, bottom = -1, count = 0;
+};
+Extent textIn(const Picture& p, int x1, int y1, int x2, int y2) {
+    Extent e;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (p.at(x, y) == TEXT) {
+                if (e.left < 0 || x < e.left) e.left = x;
+                if (e.top < 0) e.top = y;
+                e.bottom = y;
+                ++e.count;
+            }
+    return e;
+}
+
+// The three driver lines, each in its own 12-row label at x = 184.
+void expectDriverLines(const Picture& p, const std::string& when) {
+    for (int y : LINE_Y) {
+        const Extent e = textIn(p, LINE_X - 5, y, LINE_X + 250, y + 11);
+        ASSERT_GT(e.count, 0) << when << ": no driver line at y " << y;
+        EXPECT_GE(e.left, LINE_X + 3) << when << ", line at " << y;
+        EXPECT_LE(e.left, LINE_X + 5) << when << ", line at " << y;
+    }
+    // The flat labels' faces, their default 7 three shades on, in one block from y 189 to 225.
+    constexpr uint8_t LABEL_FACE = 7 + 3;
+    EXPECT_EQ(probesFault(p, {{LINE_X + 200, LINE_Y[0] + 1, LABEL_FACE},
+                              {LINE_X + 1, LINE_Y[1] + 6, LABEL_FACE},
+                              {LINE_X + 249, LINE_Y[1] + 6, LABEL_FACE},
+                              {LINE_X + 200, LINE_Y[2] + 11, LABEL_FACE}}),
+              "")
+        << when;
+    for (const Probe& outside : std::vector<Probe>{{LINE_X + 200, LINE_Y[0] - 1, 0},
+                                                   {LINE_X - 1, LINE_Y[1] + 6, 0},
+                                                   {LINE_X + 251, LINE_Y[1] + 6, 0},
+                                                   {LINE_X + 200, LINE_Y[2] + 13, 0}})
+        EXPECT_NE(p.at(outside.x, outside.y), LABEL_FACE) << when << ": the labels reach (" << outside.x << ","
+                                                          << outside.y << ")";
+    // Each line's text stands at the same height in its own label.
+    const int offset = textIn(p, LINE_X, LINE_Y[0], LINE_X + 250, LINE_Y[0] + 11).top - LINE_Y[0];
+    for (int y : LINE_Y) EXPECT_EQ(textIn(p, LINE_X, y, LINE_X + 250, y + 11).top - y, offset) << when << ", line at " << y;
+}
+
+// The tabs in the order they stand, each as the columns of its top edge (with the slants'
+// first pixels) on the strip's fourth row.
+std::vector<std::pair<int, int>> tabTops(const Picture& p) {
+    std::vector<std::pair<int, int>> tops;
+    for (int x = TX; x <= TX + TW; ++x) {
+        if (p.at(x, TY + 3) != HIGHLIGHT) continue;
+        if (tops.empty() || tops.back().second != x - 1)
+            tops.push_back({x, x});
+        else
+            tops.back().second = x;
+    }
+    return tops;
+}
+std::string pressTab(const Picture& p, size_t tab) {
+    const auto tops = tabTops(p);
+    if (tab >= tops.size()) return "";
+    return click((tops[tab].first + tops[tab].second) / 2, TY + 10);
+}
+
+int driverNameQueries(const std::string& trace) {
+    int n = 0;
+    for (size_t at = trace.find("> 0xa0 code=230 "); at != std::string::npos; at = trace.find("> 0xa0 code=230 ", at + 1))
+        ++n;
+    return n;
+}
+
+class GfxSetRun : public AppRun {
+protected:
+    // A first run that only shows the panel, for the tabs' places.
+    Picture startPicture() {
+        run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + ASIDE + shot("first") + SHUT_DOWN);
+        return picture("first");
+    }
+};
+
+TEST_F(GfxSetRun, FromTheMenuItStandsAtItsPlacesAndTheTabsSwitchThePageAskingTheDriverAgain) {
+    const Picture first = startPicture();
+    const auto tops = tabTops(first);
+    ASSERT_EQ(tops.size(), 4u) << "four tabs";
+    // Tabs lie edge to edge: "Background" starts where "Global" ends, 27 pixels past its caption.
+    EXPECT_EQ(tops[0].first, TX + 5 + 9);
+    EXPECT_EQ(driverNameQueries(trace), 1) << "the driver's name is asked once per drawing of the page";
+
+    run(std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + ASIDE + shot("start") +
+        pressTab(first, 1) + ASIDE + shot("background") + pressTab(first, 1) + ASIDE + shot("again") +
+        pressTab(first, 2) + ASIDE + shot("colors") + pressTab(first, 0) + ASIDE + shot("global") +
+        pressTab(first, 0) + ASIDE + click(CANCEL_X + 30, BUTTONS_Y + 10) + "wait 200\n" + ASIDE + shot("ended") +
+        SHUT_DOWN);
+
+    const Picture start = picture("start"), background = picture("background"), global = picture("global");
+    EXPECT_EQ(windowEdgesFault(start, WX, WY, WW, WH), "");
+    EXPECT_EQ(buttonsFault(start), "");
+    EXPECT_EQ(stripFault(start), "");
+    expectDriverLines(start, "at the start");
+    // The selected tab has no line under it: the line under the row runs left and right of it.
+    EXPECT_EQ(start.at(TX + 3, TY + 18), HIGHLIGHT);
+    EXPECT_EQ(start.at(tops[0].first + 3, TY + 18), FACE) << "no gap under \"Global\"";
+    EXPECT_EQ(start.at(tops[1].first + 3, TY + 18), HIGHLIGHT);
+
+    EXPECT_EQ(stripFault(background), "");
+    EXPECT_EQ(background.at(tops[1].first + 3, TY + 18), FACE) << "no gap under \"Background\"";
+    EXPECT_EQ(background.at(tops[0].first + 3, TY + 18), HIGHLIGHT) << "\"Global\" is still selected";
+    EXPECT_EQ(textIn(background, LINE_X - 5, LINE_Y[0], LINE_X + 250, LINE_Y[2] + 11).count, 0)
+        << "the driver lines stay over the Background page";
+    EXPECT_GT(textIn(background, 197, 141, 291, 156).count, 0) << "no placeholder on the Background page";
+    EXPECT_EQ(differing(picture("again"), background), 0) << "pressing the selected tab drew something";
+    EXPECT_GT(differingIn(picture("colors"), background, TX + 10, TY + 30, TX + TW - 10, TY + TH - 10), 0)
+        << "the Colors page is the Background page";
+
+    EXPECT_EQ(differing(global, start), 0) << "back on \"Global\" the page is not the first one";
+    EXPECT_EQ(driverNameQueries(trace), 2) << "the page drawn twice asks the driver twice; the selected tab not again";
+    EXPECT_EQ(differing(picture("ended"), picture("desktop")), 0) << "Cancel did not end it without a ghost";
+    EXPECT_EQ(taskButtonPixels(picture("ended")), 0);
+    EXPECT_TRUE(logged(NAME, "succesfully loaded."));
+}
+
+// Started after the desktop, it stands at the same place; Ok and Apply change nothing but their
+// look while held; its minimise and maximise boxes do nothing; its close box ends it.
+TEST_F(GfxSetRun, AsTheAutoRunProgramOkApplyAndItsOtherTitleBoxesChangeNothingAndItsCloseBoxEndsIt) {
+    setAutoRun("Programs\\GFXSET\\GFXSET.EXE");
+    const int boxY = WY + 13;
+    const std::string okInside = "move " + std::to_string(OK_X + 50) + " " + std::to_string(BUTTONS_Y + 15) + "\nwait 20\n";
+    run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("start") + okInside + "down\nwait 20\n" + shot("held") +
+        "up\nwait 20\n" + click(APPLY_X + 50, BUTTONS_Y + 15) + click(WX + WW - 30, boxY) + click(WX + WW - 45, boxY) +
+        "wait 100\n" + ASIDE + shot("after") + click(WX + WW - 15, boxY) + "wait 200\n" + ASIDE + shot("ended") +
+        SHUT_DOWN);
+
+    const Picture start = picture("start");
+    EXPECT_EQ(windowEdgesFault(start, WX, WY, WW, WH), "");
+    EXPECT_EQ(buttonsFault(start), "");
+    EXPECT_EQ(stripFault(start), "");
+    expectDriverLines(start, "as the auto-run program");
+    EXPECT_GT(differingIn(picture("held"), start, OK_X, BUTTONS_Y, OK_X + 60, BUTTONS_Y + 20), 0)
+        << "Ok does not look pressed while held";
+    EXPECT_EQ(differing(picture("after"), start), 0) << "Ok, Apply or a title box changed the screen";
+    EXPECT_GT(taskButtonPixels(start), 0) << "no task button while it runs";
+    const Picture ended = picture("ended");
+    EXPECT_EQ(taskButtonPixels(ended), 0) << "the close box did not end it";
+    EXPECT_EQ(countOf(ended, ended.at(5, 200), WX, WY, WX + WW, WY + WH), (WW + 1) * (WH + 1))
+        << "the window is still on the screen";
+}
+
+// Hidden, the window puts back what it covered; a press where a tab was draws nothing.
+TEST_F(GfxSetRun, HiddenItPutsBackWhatItCoveredAndAPressWhereATabWasDrawsNothing) {
+    const Picture first = startPicture();
+    useHider();
+    run(std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + ASIDE + HIDE + ASIDE +
+        shot("hidden") + pressTab(first, 2) + ASIDE + shot("later") + SHUT_DOWN);
+    const Picture hidden = picture("hidden");
+    EXPECT_EQ(differingIn(hidden, picture("desktop"), WX, WY, WX + WW, WY + WH), 0)
+        << "what the window covered is not put back";
+    EXPECT_EQ(differing(picture("later"), hidden), 0) << "a press drew where a tab was";
+}
+
+} // namespace
