@@ -178,6 +178,7 @@ TEST_F(TextLineTest, ActivateTakesRegistryColoursAndStartsTheCaret) {
 }
 
 TEST_F(TextLineTest, CaretBlinksEveryHalfSecondOfTheTimeOfDay) {
+    setColor(3, 23); // the face that erases the caret, unlike its black
     t.setText("Hi");
     t.activate();
     t.draw();
@@ -190,7 +191,7 @@ TEST_F(TextLineTest, CaretBlinksEveryHalfSecondOfTheTimeOfDay) {
         {300, {}},
         {220, {line(column, 64, column, 73, 0)}},
         {450, {}},
-        {100, {line(column, 64, column, 73, t.face)}},
+        {100, {line(column, 64, column, 73, 23)}},
         {510, {line(column, 64, column, 73, 0)}},
     };
     for (const Step& st : steps) {
