@@ -24,6 +24,7 @@ const Applet INFO{"Morvel Info", 3, 144, 64, 350, 250};
 const Applet DID_YOU{"Did You Know", 2, 132, 95, 375, 188};
 const Applet CHECK_BOX{"CheckBox Dizo20 Example", 5, 219, 139, 200, 100};
 const Applet BUTTON{"KDE Button Example", 6, 219, 139, 200, 100};
+const Applet SLIDER{"Slider Test Program", 4, 219, 64, 200, 250};
 
 using AllApplets = AppRun;
 
@@ -45,8 +46,9 @@ TEST_F(AllApplets, ThreeStartedFromTheMenuAFourthRefusedAndAllClosedInAnotherOrd
 
     const Picture desktop = picture("desktop");
     const Picture three = picture("three");
-    // Kept beside the test binary for a look at the three together.
-    fs::copy_file(dir / "three.png", fs::current_path() / "three-applets.png", fs::copy_options::overwrite_existing);
+    // Kept for a look at the three together.
+    fs::copy_file(dir / "three.png", fs::temp_directory_path() / "morvel-three-applets.png",
+                  fs::copy_options::overwrite_existing);
     for (const Applet& a : started) {
         EXPECT_TRUE(logged(a.name, "succesfully loaded.")) << a.name;
         EXPECT_GT(differingIn(three, desktop, a.x, a.y, a.x + a.w, a.y + a.h), 0) << a.name << " shows";
@@ -83,6 +85,35 @@ TEST_F(AllApplets, ThreeStartedFromTheMenuAFourthRefusedAndAllClosedInAnotherOrd
         EXPECT_GT(unloaded, last) << a.name << " unloaded out of turn";
         last = unloaded;
     }
+}
+
+// With the table free again the other two examples start; the slider example, at the back, is
+// closed first, and each one loaded is unloaded.
+TEST_F(AllApplets, AfterTheTableIsFullAndFreedTheOtherExamplesStartAndEndAsTheyCame) {
+    const std::vector<Applet> first = {INFO, DID_YOU, CHECK_BOX};
+    std::string script = std::string(BOOT) + ASIDE + shot("desktop");
+    for (const Applet& a : first) script += startFromMenu(a.menuEntry) + "wait 30\n";
+    script += startFromMenu(BUTTON.menuEntry) + "key enter\nwait 20\n";
+    for (const Applet& a : {INFO, CHECK_BOX, DID_YOU}) script += a.clickCloseBox() + "wait 200\n";
+    script += startFromMenu(SLIDER.menuEntry) + "wait 30\n" + startFromMenu(BUTTON.menuEntry) + "wait 30\n" + ASIDE +
+              shot("two") + SLIDER.clickCloseBox() + "wait 200\n" + ASIDE + shot("one") + BUTTON.clickCloseBox() +
+              "wait 200\n" + ASIDE + shot("none") + SHUT_DOWN;
+    run(script);
+
+    const Picture desktop = picture("desktop"), two = picture("two"), one = picture("one");
+    EXPECT_TRUE(logged(BUTTON.name, "succesfully loaded.")) << "the refused start left the table full";
+    EXPECT_TRUE(logged(SLIDER.name, "succesfully loaded."));
+    EXPECT_GT(differingIn(two, desktop, SLIDER.x, SLIDER.y, SLIDER.x + SLIDER.w, BUTTON.y - 2), 0) << "the slider shows";
+    EXPECT_EQ(windowEdgesFault(one, BUTTON.x, BUTTON.y, BUTTON.w, BUTTON.h), "") << "only the button example is left";
+    EXPECT_EQ(differing(picture("none"), desktop), 0) << "no ghost of a window, no hole, no task button";
+    for (const Applet& a : {INFO, DID_YOU, CHECK_BOX, SLIDER, BUTTON}) {
+        const size_t loaded = trace.find(std::string("|#K Program (") + a.name + ") succesfully loaded.");
+        const size_t unloaded = trace.find(std::string("|#K Program (") + a.name + ") succesfully unloaded.");
+        ASSERT_NE(unloaded, std::string::npos) << a.name << " has no unload line";
+        EXPECT_LT(loaded, unloaded) << a.name;
+    }
+    EXPECT_LT(trace.find("|#K Program (Slider Test Program) succesfully unloaded."),
+              trace.find("|#K Program (KDE Button Example) succesfully unloaded."));
 }
 
 } // namespace
