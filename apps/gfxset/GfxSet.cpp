@@ -1,14 +1,18 @@
 // The Graphics Settings panel: four tabs over one page, Ok, Cancel and Apply. The "Global"
-// page reports the driver in use, asked anew at every drawing of the page. Nothing is
-// changed and nothing is written to the registry; Cancel and the close box end the program.
+// page reports the driver in use, asked anew at every drawing of the page; the "Colors" page
+// shows the system palette's ramps and the numbers the Colors keys hold, read at every
+// drawing. Nothing is changed and nothing is written to the registry; Cancel and the close
+// box end the program.
 #include <cstring>
 
 #include "lib/GraphicsClient.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
 #include "ui/Box.h"
+#include "ui/ColorSwatch.h"
 #include "ui/KdeButton.h"
 #include "ui/Label.h"
+#include "ui/RegistryColour.h"
 #include "ui/TabStrip.h"
 #include "ui/Window.h"
 
@@ -25,9 +29,11 @@ Window mainWindow;
 KdeButton okButton, cancelButton, applyButton;
 TabStrip tabs;
 Label placeholders[TAB_COUNT];
-// Made afresh at every drawing of the "Global" page.
+// Made afresh at every drawing of a page.
 Box pageBox;
 Label driverLine;
+Label pageNumber;
+ColorSwatch pageSwatch;
 // Cleared while the window is hidden: a press on a tab or a button would draw over whatever
 // the screen shows there.
 bool shown = false;
@@ -61,9 +67,61 @@ void drawGlobalPage(int tx, int ty) {
     drawDriverLine(tx + 25, ty + 134, "Current Resolution: ", gfxResolutionText());
 }
 
+constexpr int TAB_COLORS = 2;
+constexpr int RAMPS = 16, SHADES_PER_RAMP = 16;
+constexpr int SHOWN_SHADES[] = {3, 7, 11, 15};
+constexpr int COLOUR_KEYS = 8;
+
+// A small number, centred in its rectangle on the page's face.
+void drawNumber(int x, int y, int width, const char* prefix, int n) {
+    pageNumber.setBounds(x, y, width, 12);
+    char* out = pageNumber.text;
+    while (*prefix != '\0') *out++ = *prefix++;
+    char digits[8];
+    int count = 0;
+    unsigned v = unsigned(n < 0 ? -n : n);
+    do digits[count++] = char('0' + v % 10); while ((v /= 10) != 0 && count < 7);
+    if (n < 0) *out++ = '-';
+    while (count > 0) *out++ = digits[--count];
+    *out = '\0';
+    pageNumber.draw();
+}
+
+void drawSwatch(int x, int y, int width, int height, int colour) {
+    pageSwatch.init();
+    pageSwatch.setBounds(x, y, width, height);
+    pageSwatch.color = int16_t(colour & 0xFF);
+    pageSwatch.draw();
+}
+
+// Each ramp of the palette as a column of four of its shades under its number, then the
+// palette index each Colors key holds beside the key's number.
+void drawColorsPage(int tx, int ty) {
+    pageNumber.init();
+    pageNumber.frameStyle = 1;
+    pageNumber.background = LABEL_LOOK.transparent;
+    pageNumber.textColor = 0;
+    pageNumber.hAlign = 1;
+    drawBox(tx + 15, ty + 35, 290, 100, "Palette Ramps");
+    for (int ramp = 0; ramp < RAMPS; ++ramp) {
+        const int x = tx + 20 + 17 * ramp;
+        drawNumber(x, ty + 48, 17, "", ramp);
+        for (int i = 0; i < 4; ++i) drawSwatch(x + 1, ty + 63 + 16 * i, 15, 14, ramp * SHADES_PER_RAMP + SHOWN_SHADES[i]);
+    }
+    drawBox(tx + 15, ty + 140, 290, 60, "Colors Keys");
+    for (int key = 1; key <= COLOUR_KEYS; ++key) {
+        const int x = tx + 22 + 35 * (key - 1);
+        drawSwatch(x + 7, ty + 155, 20, 14, registryColour(key));
+        char prefix[4] = {char('0' + key), '=', '\0', '\0'};
+        drawNumber(x, ty + 174, 35, prefix, registryColour(key));
+    }
+}
+
 void drawPage(int tab) {
     if (tab == 0)
         drawGlobalPage(tabs.x, tabs.y);
+    else if (tab == TAB_COLORS)
+        drawColorsPage(tabs.x, tabs.y);
     else if (tab > 0 && tab < TAB_COUNT)
         placeholders[tab].draw();
 }

@@ -212,6 +212,48 @@ TEST_F(GfxSetRun, AsTheAutoRunProgramOkApplyAndItsOtherTitleBoxesChangeNothingAn
         << "the window is still on the screen";
 }
 
+// Moved by its title bar with "Background" selected, the panel keeps that tab and draws its
+// page at the new place.
+TEST_F(GfxSetRun, MovedItKeepsTheSelectedTabAndDrawsItsPageAtTheNewPlace) {
+    const Picture first = startPicture();
+    constexpr int DX = -50, DY = 10;
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + pressTab(first, 1) + "move 250 50\nwait 20\ndown\nwait 20\nmove " +
+        std::to_string(250 + DX) + " " + std::to_string(50 + DY) + "\nwait 20\nup\nwait 40\n" + ASIDE + shot("moved") +
+        SHUT_DOWN);
+    const Picture moved = picture("moved");
+    EXPECT_EQ(windowEdgesFault(moved, WX + DX, WY + DY, WW, WH), "");
+    const auto tops = tabTops(first);
+    ASSERT_EQ(tops.size(), 4u);
+    EXPECT_EQ(moved.at(tops[1].first + 3 + DX, TY + 18 + DY), FACE) << "\"Background\" is no longer selected";
+    EXPECT_GT(textIn(moved, 197 + DX, 141 + DY, 291 + DX, 156 + DY).count, 0) << "no placeholder at the new place";
+    EXPECT_EQ(textIn(moved, LINE_X + DX, LINE_Y[0] + DY, LINE_X + 250 + DX, LINE_Y[2] + 11 + DY).count, 0)
+        << "the Global page was drawn after the move";
+}
+
+// The Colors page: each ramp's shades 3, 7, 11 and 15 in a column, and the palette index each
+// of Colors,1 to 8 holds, read from the registry (one of them changed here) when it is drawn.
+TEST_F(GfxSetRun, TheColorsPageShowsThePaletteRampsAndTheIndicesTheColorsKeysHold) {
+    const Picture first = startPicture();
+    const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    std::string text = readFile(reg);
+    const size_t at = text.find(",7,= 126,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, ",7,= 203,");
+    testing_support::writeFile(reg, text);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + pressTab(first, 2) + ASIDE + shot("colors") + SHUT_DOWN);
+    const Picture colors = picture("colors");
+    EXPECT_EQ(stripFault(colors), "");
+    const auto ramp = [](int r, int row) { return Probe{TX + 20 + 17 * r + 8, TY + 63 + 16 * row + 7, 0}; };
+    const auto key = [](int k) { return Probe{TX + 22 + 35 * (k - 1) + 17, TY + 162, 0}; };
+    EXPECT_EQ(probesFault(colors, {{ramp(9, 1).x, ramp(9, 1).y, 9 * 16 + 7},
+                                   {ramp(2, 3).x, ramp(2, 3).y, 2 * 16 + 15},
+                                   {ramp(13, 0).x, ramp(13, 0).y, 13 * 16 + 3},
+                                   {key(1).x, key(1).y, 9},
+                                   {key(3).x, key(3).y, 15},
+                                   {key(7).x, key(7).y, 203}}),
+              "");
+}
+
 // Hidden, the window puts back what it covered; a press where a tab was draws nothing.
 TEST_F(GfxSetRun, HiddenItPutsBackWhatItCoveredAndAPressWhereATabWasDrawsNothing) {
     const Picture first = startPicture();
