@@ -207,6 +207,17 @@ TEST_F(TextLineTest, CaretBlinksEveryHalfSecondOfTheTimeOfDay) {
     EXPECT_TRUE(driver().requests.empty());
 }
 
+TEST_F(TextLineTest, ReadOutsRefreshedEverySliceAllocateNoConventionalMemory) {
+    t.draw();
+    const uint32_t before = heapFree();
+    for (int i = 0; i < 20; ++i) {
+        t.setText(std::to_string(255 - i / 3).c_str());
+        t.blinkCaret();
+    }
+    EXPECT_EQ(heapFree(), before);
+    EXPECT_STREQ(t.text, "249");
+}
+
 TEST_F(TextLineTest, AnInactiveLineTakesNoKeys) {
     EXPECT_EQ(t.handleKey(), 0);
     EXPECT_TRUE(kernel().calls.empty());
