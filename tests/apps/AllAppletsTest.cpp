@@ -25,6 +25,7 @@ const Applet DID_YOU{"Did You Know", 2, 132, 95, 375, 188};
 const Applet CHECK_BOX{"CheckBox Dizo20 Example", 5, 219, 139, 200, 100};
 const Applet BUTTON{"KDE Button Example", 6, 219, 139, 200, 100};
 const Applet SLIDER{"Slider Test Program", 4, 219, 64, 200, 250};
+const Applet GFXSET{"Graphics Settings", 1, 144, 39, 350, 300};
 
 using AllApplets = AppRun;
 
@@ -87,33 +88,46 @@ TEST_F(AllApplets, ThreeStartedFromTheMenuAFourthRefusedAndAllClosedInAnotherOrd
     }
 }
 
-// With the table free again the other two examples start; the slider example, at the back, is
-// closed first, and each one loaded is unloaded.
-TEST_F(AllApplets, AfterTheTableIsFullAndFreedTheOtherExamplesStartAndEndAsTheyCame) {
-    const std::vector<Applet> first = {INFO, DID_YOU, CHECK_BOX};
+// With the table free again the other three start: Graphics Settings at the back, the slider
+// example over it, the button example in front; closed back, front, middle, each one loaded is
+// unloaded and the desktop is left alone.
+TEST_F(AllApplets, AfterTheTableIsFullAndFreedTheOtherThreeStartAndEndInAnotherOrder) {
     std::string script = std::string(BOOT) + ASIDE + shot("desktop");
-    for (const Applet& a : first) script += startFromMenu(a.menuEntry) + "wait 30\n";
+    for (const Applet& a : {INFO, DID_YOU, CHECK_BOX}) script += startFromMenu(a.menuEntry) + "wait 30\n";
     script += startFromMenu(BUTTON.menuEntry) + "key enter\nwait 20\n";
     for (const Applet& a : {INFO, CHECK_BOX, DID_YOU}) script += a.clickCloseBox() + "wait 200\n";
-    script += startFromMenu(SLIDER.menuEntry) + "wait 30\n" + startFromMenu(BUTTON.menuEntry) + "wait 30\n" + ASIDE +
-              shot("two") + SLIDER.clickCloseBox() + "wait 200\n" + ASIDE + shot("one") + BUTTON.clickCloseBox() +
-              "wait 200\n" + ASIDE + shot("none") + SHUT_DOWN;
-    run(script);
+    for (const Applet& a : {GFXSET, SLIDER, BUTTON}) script += startFromMenu(a.menuEntry) + "wait 30\n";
+    script += std::string(ASIDE) + shot("three");
+    const std::vector<Applet> closing = {GFXSET, BUTTON, SLIDER};
+    for (size_t i = 0; i < closing.size(); ++i)
+        script += closing[i].clickCloseBox() + "wait 200\n" + ASIDE + shot("closed" + std::to_string(i));
+    run(script + SHUT_DOWN);
 
-    const Picture desktop = picture("desktop"), two = picture("two"), one = picture("one");
-    EXPECT_TRUE(logged(BUTTON.name, "succesfully loaded.")) << "the refused start left the table full";
-    EXPECT_TRUE(logged(SLIDER.name, "succesfully loaded."));
-    EXPECT_GT(differingIn(two, desktop, SLIDER.x, SLIDER.y, SLIDER.x + SLIDER.w, BUTTON.y - 2), 0) << "the slider shows";
-    EXPECT_EQ(windowEdgesFault(one, BUTTON.x, BUTTON.y, BUTTON.w, BUTTON.h), "") << "only the button example is left";
-    EXPECT_EQ(differing(picture("none"), desktop), 0) << "no ghost of a window, no hole, no task button";
-    for (const Applet& a : {INFO, DID_YOU, CHECK_BOX, SLIDER, BUTTON}) {
+    const Picture desktop = picture("desktop"), three = picture("three");
+    fs::copy_file(dir / "three.png", fs::temp_directory_path() / "morvel-three-applets-2.png",
+                  fs::copy_options::overwrite_existing);
+    for (const Applet& a : {GFXSET, SLIDER, BUTTON}) EXPECT_TRUE(logged(a.name, "succesfully loaded.")) << a.name;
+    EXPECT_GT(differingIn(three, desktop, GFXSET.x, GFXSET.y, GFXSET.x + GFXSET.w, SLIDER.y - 2), 0);
+    EXPECT_GT(differingIn(three, desktop, SLIDER.x, SLIDER.y, SLIDER.x + SLIDER.w, BUTTON.y - 2), 0);
+    const Picture closed0 = picture("closed0"), closed1 = picture("closed1");
+    EXPECT_EQ(differingIn(closed0, desktop, GFXSET.x, GFXSET.y, GFXSET.x + GFXSET.w, SLIDER.y - 2), 0)
+        << "the Graphics Settings title bar is gone";
+    EXPECT_EQ(differingIn(closed0, three, BUTTON.x, BUTTON.y, BUTTON.x + BUTTON.w, BUTTON.y + BUTTON.h), 0)
+        << "the window in front is drawn again whole";
+    EXPECT_EQ(windowEdgesFault(closed1, SLIDER.x, SLIDER.y, SLIDER.w, SLIDER.h), "") << "only the slider is left";
+    EXPECT_EQ(differing(picture("closed2"), desktop), 0) << "no ghost of a window, no hole, no task button";
+    for (const Applet& a : {INFO, DID_YOU, CHECK_BOX, GFXSET, SLIDER, BUTTON}) {
         const size_t loaded = trace.find(std::string("|#K Program (") + a.name + ") succesfully loaded.");
         const size_t unloaded = trace.find(std::string("|#K Program (") + a.name + ") succesfully unloaded.");
         ASSERT_NE(unloaded, std::string::npos) << a.name << " has no unload line";
         EXPECT_LT(loaded, unloaded) << a.name;
     }
-    EXPECT_LT(trace.find("|#K Program (Slider Test Program) succesfully unloaded."),
-              trace.find("|#K Program (KDE Button Example) succesfully unloaded."));
+    size_t last = 0;
+    for (const Applet& a : closing) {
+        const size_t unloaded = trace.find(std::string("|#K Program (") + a.name + ") succesfully unloaded.");
+        EXPECT_GT(unloaded, last) << a.name << " unloaded out of turn";
+        last = unloaded;
+    }
 }
 
 } // namespace
