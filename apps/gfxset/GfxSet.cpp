@@ -3,8 +3,7 @@
 // shows the system palette's ramps and the numbers the Colors keys hold, read at every
 // drawing. Nothing is changed and nothing is written to the registry; Cancel and the close
 // box end the program.
-#include <cstring>
-
+#include "DriverLine.h"
 #include "lib/GraphicsClient.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
@@ -41,10 +40,7 @@ bool shown = false;
 // The prefix, then as much of the driver's answer as the label holds.
 void drawDriverLine(int x, int y, const char* prefix, const char* answer) {
     driverLine.setBounds(x, y, 250, 12);
-    std::strncpy(driverLine.text, prefix, LABEL_TEXT_CHARS);
-    driverLine.text[LABEL_TEXT_CHARS] = '\0';
-    const size_t used = std::strlen(driverLine.text);
-    std::strncat(driverLine.text, answer != nullptr ? answer : "", LABEL_TEXT_CHARS - used);
+    gfxset::composeDriverLine(driverLine.text, LABEL_TEXT_CHARS, prefix, answer);
     driverLine.draw();
 }
 

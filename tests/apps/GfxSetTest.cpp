@@ -4,6 +4,9 @@
 // asked again at every drawing of the "Global" page, and its end by Cancel and by the close box.
 #include "tests/apps/AppRun.h"
 
+#include "apps/gfxset/DriverLine.h"
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -252,6 +255,30 @@ TEST_F(GfxSetRun, TheColorsPageShowsThePaletteRampsAndTheIndicesTheColorsKeysHol
                                    {key(3).x, key(3).y, 15},
                                    {key(7).x, key(7).y, 203}}),
               "");
+}
+
+// A driver line is the prefix and the answer, cut to the label's text; the driver may answer
+// with up to 257 characters, and nothing is written past the label's 99 and its NUL.
+TEST(GfxSetDriverLine, PrefixAndAnswerAreCutToTheLabelsText) {
+    const std::string longAnswer(257, 'v');
+    struct Case {
+        const char* prefix;
+        const char* answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Driver Name: ", "VGA/VESA graphics driver", "Driver Name: VGA/VESA graphics driver"},
+        {"Driver Version: ", "", "Driver Version: "},
+        {"Driver Version: ", nullptr, "Driver Version: "},
+        {"Current Resolution: ", longAnswer.c_str(), "Current Resolution: " + std::string(99 - 20, 'v')},
+    };
+    for (const Case& c : cases) {
+        char text[99 + 1 + 8];
+        std::memset(text, '#', sizeof text);
+        gfxset::composeDriverLine(text, 99, c.prefix, c.answer);
+        EXPECT_EQ(std::string(text), c.expected) << c.prefix;
+        EXPECT_EQ(std::string(text + 100, 8), std::string(8, '#')) << c.prefix << ": written past the text";
+    }
 }
 
 // Hidden, the window puts back what it covered; a press where a tab was draws nothing.
