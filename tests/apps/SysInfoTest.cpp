@@ -201,6 +201,23 @@ TEST_F(SysInfoRun, HiddenItPutsBackWhatItCoveredAndDrawsNothingMore) {
     EXPECT_EQ(differing(later, hidden), 0) << "no reveal steps over the desktop while hidden";
 }
 
+// A window started later lies over the Information window: the light column goes on under it
+// and leaves the window in front as it is.
+TEST_F(SysInfoRun, ItsLightLeavesAWindowInFrontOfItAlone) {
+    const std::string aside = "move 600 20\nwait 20\n";
+    const std::string didYouKnow = "click 35 465\nwait 20\nclick 40 367\n";
+    const std::string script = "wait 50\nkey enter\nwait 20\n" + std::string(START_INFORMATION) + "wait 500\n" +
+                               didYouKnow + "wait 500\n" + aside + shot("front") + "wait 6000\n" + shot("later") +
+                               SHUT_DOWN;
+    ASSERT_EQ(testing_support::runHeadless(drive, script, dir), 0) << readFile(dir / "stderr.txt");
+    const Picture front = picture("front"), later = picture("later");
+    ASSERT_EQ(front.width, 640);
+    int changed = 0;
+    for (int y = 0; y < 450; ++y)
+        for (int x = 0; x < 640; ++x) changed += front.at(x, y) != later.at(x, y);
+    EXPECT_EQ(changed, 0) << "the window in front (and everything else in view) unchanged";
+}
+
 TEST_F(SysInfoRun, DraggedByItsTitleBarItStartsAgainAndItsCloseBoxEndsItLeavingTheDesktopAsItWas) {
     constexpr int MOVED_X = START_X + 50, MOVED_Y = START_Y + 30;
     const int closeX = MOVED_X + WINDOW_W - 15, closeY = MOVED_Y + 13; // inside the close button
