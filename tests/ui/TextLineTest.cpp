@@ -9,6 +9,7 @@
 
 #include "host/Clock.h"
 #include "host/Machine.h"
+#include "runtime/AppRuntime.h"
 #include "tests/ui/RequestList.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/IntervalTimer.h"
@@ -216,6 +217,29 @@ TEST_F(TextLineTest, ReadOutsRefreshedEverySliceAllocateNoConventionalMemory) {
     }
     EXPECT_EQ(heapFree(), before);
     EXPECT_STREQ(t.text, "249");
+}
+
+// Keys come from the kernel's buffer, and only while the pointer is over the line; an
+// extended key (0 and its scan code) is read whole and removes a character.
+TEST_F(TextLineTest, HandleKeyReadsTheKernelsKeysWhileThePointerIsOverTheLine) {
+    t.setText("");
+    t.activate();
+    kernel().keys = {'M', 'o', 0, 75, 'x'};
+    runtime().cachedInput.x = 10;
+    runtime().cachedInput.y = 10;
+    EXPECT_EQ(t.handleKey(), 0);
+    EXPECT_EQ(kernel().keys.size(), 5u) << "no key taken while the pointer is elsewhere";
+    runtime().cachedInput.x = 90;
+    runtime().cachedInput.y = 65;
+    EXPECT_EQ(t.handleKey(), 'M');
+    EXPECT_EQ(t.handleKey(), 'o');
+    EXPECT_STREQ(t.text, "Mo");
+    t.handleKey();
+    EXPECT_STREQ(t.text, "M") << "the arrow key removed one character";
+    EXPECT_EQ(kernel().keys.size(), 1u) << "and its scan code was read with it";
+    EXPECT_EQ(t.handleKey(), 'x');
+    EXPECT_STREQ(t.text, "Mx");
+    EXPECT_TRUE(kernel().keys.empty());
 }
 
 TEST_F(TextLineTest, AnInactiveLineTakesNoKeys) {

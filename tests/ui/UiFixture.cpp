@@ -306,6 +306,13 @@ void kernelHandler(dos::Registers&) {
         k.log.push_back(call.text);
         break;
     case KF_WINDOW_ACTION: call.values = popValues(1); break;
+    case KF_KEY_AVAILABLE: result(k.keys.empty() ? 0 : 1); break;
+    case KF_READ_KEY: // an empty buffer pushes nothing, as the kernel does
+        if (!k.keys.empty()) {
+            result(k.keys.front());
+            k.keys.pop_front();
+        }
+        break;
     case KF_REGISTRY_GET: {
         resetCursor();
         call.text = popString().text;

@@ -105,6 +105,7 @@ struct StandInKernel {
     int shape = 0;
     std::array<int, 4> bounds{0, 0, 639, 479};
     std::deque<InputStep> script; // one step per input poll
+    std::deque<uint8_t> keys;     // the kernel's key buffer (kernel functions 51 and 52)
     int pollsPastScript = 0;      // polls that found the script empty (then the buttons are let go)
     std::map<std::string, std::string> registry; // key path -> value; missing keys answer "NOT FOUND"
     std::vector<std::string> log;
