@@ -229,7 +229,7 @@ void putSystemMenu() {
     putEntry(2, "Did You Know", "Programs\\DIDYOU\\DIDYOU.EXE");
     putEntry(3, "Information", "Programs\\SYSINFO\\SYSINFO.EXE");
     putEntry(4, "Slider Demo", "Programs\\SLIDER\\SLIDER.EXE");
-    putEntry(5, "Check Box Demo", "Programs\\CHECK\\CHECK.EXE");
+    putEntry(5, "Check Box Demo", "Programs\\CHECKBOX\\CHECKBOX.EXE");
     putEntry(6, "Button Demo", "Programs\\BUTTON\\BUTTON.EXE");
 }
 
