@@ -1,12 +1,22 @@
 #pragma once
 // A headless machine on a temporary drive of its own, for the benchmarks. Files a benchmark
-// needs go into root() before boot().
+// needs go into root() before boot(); bootWithDriver() also starts the graphics driver.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
+#include "env/graph/FontFile.h"
 #include "host/Machine.h"
+#include "lib/XmsLibrary.h"
+#include "platform/Files.h"
+#include "platform/Memory.h"
+#include "platform/Process.h"
+#include "protocol/Calls.h"
+#include "protocol/Handover.h"
+#include "protocol/Mailbox.h"
+#include "protocol/SharedRecord.h"
 
 class BenchMachine {
 public:
@@ -32,6 +42,35 @@ public:
         return true;
     }
     void halt() { machine_.reset(); }
+
+    // Boots with the build's graphics driver in C:\GRAPH and starts it on 0xA0 through the
+    // hand-over, as the kernel does, with a shared record, mailbox and scratch of its own (the
+    // mailbox in use from now on). The record's address; a null one when a step fails.
+    dos::FarPtr bootWithDriver() {
+        namespace fs = std::filesystem;
+        const fs::path from = fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", to = root_ / "GRAPH";
+        std::error_code e;
+        fs::create_directories(to, e);
+        for (const char* name : {"VGA.EXE", graph::FONT_FILE_SMALL, graph::FONT_FILE_LARGE})
+            fs::copy_file(from / name, to / name, e);
+        if (e || !boot()) return {};
+        xmsReset();
+        dos::FarPtr record = dos::farMalloc(sizeof(morvel::SharedRecord));
+        auto* shared = dos::farObject<morvel::SharedRecord>(record);
+        if (shared == nullptr) return {};
+        shared->mailbox = dos::farMalloc(sizeof(morvel::Mailbox));
+        shared->scratch = dos::farMalloc(morvel::SCRATCH_BYTES);
+        morvel::useMailbox(dos::farObject<morvel::Mailbox>(shared->mailbox));
+        morvel::currentMailbox()->code = morvel::VEC_GRAPHICS;
+        morvel::resetCursor();
+        morvel::pushString("3.11");
+        dos::ExecResult result;
+        const bool started = dos::changeDirectory("C:\\GRAPH") == dos::DosError::None &&
+                             morvel::writeHandover(record) == dos::DosError::None &&
+                             dos::exec("VGA.EXE", result) == dos::DosError::None &&
+                             result.kind == dos::ExitKind::Resident;
+        return started ? record : dos::FarPtr{};
+    }
 
 private:
     std::filesystem::path root_;

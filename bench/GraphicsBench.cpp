@@ -30,9 +30,7 @@ constexpr int AREA = 25;
 class StartedDriver {
 public:
     StartedDriver() {
-        if (!install() || !machine_.boot()) return;
-        xmsReset();
-        ready_ = start() && morvel::gfxInit() == 1;
+        ready_ = !machine_.bootWithDriver().isNull() && morvel::gfxInit() == 1;
     }
     ~StartedDriver() {
         morvel::useMailbox(nullptr);
@@ -42,29 +40,6 @@ public:
     bool ready() const { return ready_; }
 
 private:
-    bool install() {
-        fs::path from = fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", to = machine_.root() / "GRAPH";
-        std::error_code e;
-        fs::create_directories(to, e);
-        for (const char* name : {"VGA.EXE", graph::FONT_FILE_SMALL, graph::FONT_FILE_LARGE})
-            fs::copy_file(from / name, to / name, e);
-        return !e;
-    }
-    bool start() {
-        dos::FarPtr record = dos::farMalloc(sizeof(morvel::SharedRecord));
-        auto* shared = dos::farObject<morvel::SharedRecord>(record);
-        if (shared == nullptr) return false;
-        shared->mailbox = dos::farMalloc(sizeof(morvel::Mailbox));
-        morvel::useMailbox(dos::farObject<morvel::Mailbox>(shared->mailbox));
-        morvel::currentMailbox()->code = morvel::VEC_GRAPHICS;
-        morvel::resetCursor();
-        morvel::pushString("3.11");
-        dos::ExecResult result;
-        return dos::changeDirectory("C:\\GRAPH") == dos::DosError::None &&
-               morvel::writeHandover(record) == dos::DosError::None &&
-               dos::exec("VGA.EXE", result) == dos::DosError::None && result.kind == dos::ExitKind::Resident;
-    }
-
     BenchMachine machine_;
     bool ready_ = false;
 };

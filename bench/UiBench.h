@@ -68,9 +68,12 @@ class UiOnDriver {
 public:
     UiOnDriver() {
         using namespace morvel;
-        if (!install() || !machine_.boot()) return;
-        xmsReset();
-        ready_ = start() && gfxInit() == 1 && !xmsInit().isNull();
+        const dos::FarPtr record = machine_.bootWithDriver();
+        if (record.isNull()) return;
+        runtime() = RuntimeState{};
+        runtime().sharedRecord = record;
+        runtime().ownVector = 0x93;
+        ready_ = gfxInit() == 1 && !xmsInit().isNull();
         if (!ready_) return;
         standIn.driverEntry = dos::getVector(VEC_GRAPHICS);
         dos::setVector(VEC_GRAPHICS, dos::codeAddress(countingDriver));
@@ -100,34 +103,6 @@ public:
     }
 
 private:
-    bool install() {
-        namespace fs = std::filesystem;
-        const fs::path from = fs::path(MORVEL_DRIVE) / "MORVEL/DATA/DRIVERS/GRAPH", to = machine_.root() / "GRAPH";
-        std::error_code e;
-        fs::create_directories(to, e);
-        for (const char* name : {"VGA.EXE", graph::FONT_FILE_SMALL, graph::FONT_FILE_LARGE})
-            fs::copy_file(from / name, to / name, e);
-        return !e;
-    }
-    bool start() {
-        using namespace morvel;
-        dos::FarPtr record = dos::farMalloc(sizeof(SharedRecord));
-        auto* shared = dos::farObject<SharedRecord>(record);
-        if (shared == nullptr) return false;
-        shared->mailbox = dos::farMalloc(sizeof(Mailbox));
-        shared->scratch = dos::farMalloc(SCRATCH_BYTES);
-        useMailbox(dos::farObject<Mailbox>(shared->mailbox));
-        runtime() = RuntimeState{};
-        runtime().sharedRecord = record;
-        runtime().ownVector = 0x93;
-        currentMailbox()->code = VEC_GRAPHICS;
-        resetCursor();
-        pushString("3.11");
-        dos::ExecResult result;
-        return dos::changeDirectory("C:\\GRAPH") == dos::DosError::None && writeHandover(record) == dos::DosError::None &&
-               dos::exec("VGA.EXE", result) == dos::DosError::None && result.kind == dos::ExitKind::Resident;
-    }
-
     BenchMachine machine_;
     bool ready_ = false;
 };
