@@ -4,7 +4,6 @@
 // its end by the close box, with the screen, the palette and the log as a user leaves them.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "tests/Picture.h"
 #include "tests/TestSupport.h"
+#include "tests/apps/AppRun.h"
 
 namespace fs = std::filesystem;
 
@@ -69,35 +69,7 @@ struct View {
     }
 };
 
-class SysInfoRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("morvel-sysinfo-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-
-    std::string shot(const std::string& name) { return "shot " + (dir / (name + ".png")).string() + "\n"; }
-    Picture picture(const std::string& name) {
-        Picture p;
-        EXPECT_TRUE(testing_support::readPng(dir / (name + ".png"), p)) << name;
-        return p;
-    }
-    int run(const std::string& script) {
-        return testing_support::runMorvel({"--headless", "--timeout-polls", "2000000", "--drive", drive.string(),
-                                           "--script", (dir / "run.scr").string(), "--trace",
-                                           (dir / "trace.txt").string()},
-                                          dir, (testing_support::writeFile(dir / "run.scr", script), ""));
-    }
-
-    fs::path dir, drive;
-};
+class SysInfoRun : public app_run::AppRun {};
 
 // A window's title bar at (wx, wy): a pixel of the bar left of the title text.
 uint8_t titleBarPixel(const Picture& p, int wx, int wy) { return p.at(wx + 4, wy + 10); }
@@ -179,14 +151,7 @@ TEST_F(SysInfoRun, PageOneIsRevealedRowByRowAtItsPlaceAndPageTwoFollowsTheFifthR
 // Hidden (as the task bar hides the window in front), the window puts back what it covered and
 // its light column stops: nothing more is drawn where the window was.
 TEST_F(SysInfoRun, HiddenItPutsBackWhatItCoveredAndDrawsNothingMore) {
-    fs::create_directories(drive / "MORVEL" / "PROBES");
-    fs::copy_file(fs::path(MORVEL_TEST_DRIVE) / "PROBES" / "HIDER.EXE", drive / "MORVEL" / "PROBES" / "HIDER.EXE");
-    const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
-    std::string text = readFile(reg);
-    const size_t at = text.find(",AutoRun,= ");
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + 11, "PROBES\\HIDER.EXE");
-    testing_support::writeFile(reg, text);
+    useHider();
     const std::string aside = "move 600 300\nwait 20\n";
     const std::string script = "wait 50\nkey enter\nwait 20\n" + aside + shot("desktop") + START_INFORMATION +
                                "wait 3000\n" + shot("shown") + "move 3 3\nwait 10\n" + aside + shot("hidden") +
