@@ -206,6 +206,7 @@ int Window::pollResize() {
 #endif
 
 void Window::restoreBackground() {
+    onScreen = 0;
     if (background == 0) return;
     PointerGuard guard;
     gfxPutArea(savedX, savedY, background);
@@ -214,6 +215,7 @@ void Window::restoreBackground() {
 }
 
 void Window::close() {
+    onScreen = 0;
     if (live(background)) restoreBackground();
     background = 0;
     // The runtime gives the icon block back at unload before it asks the window to close; a
@@ -240,6 +242,7 @@ void frameMarkPoints(const Window& w, int (&px)[4], int (&py)[4]) {
 } // namespace
 
 void Window::endDraw() {
+    onScreen = 1;
     int px[4], py[4];
     frameMarkPoints(*this, px, py);
     for (int k = 0; k < 4; ++k) frameMarks[k] = uint8_t(gfxGetPixel(px[k], py[k]));
@@ -262,6 +265,7 @@ bool Window::beginDraw() {
         // Nothing is drawn, so nothing stands on the held background any more.
         if (background != 0 && live(background)) gfxFreeArea(background);
         background = 0;
+        onScreen = 0;
         return false;
     }
     if (!keep) {

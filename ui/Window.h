@@ -54,6 +54,9 @@ struct Window {
     // background only while the screen still shows the window there (after the desktop has
     // painted over it, the screen under the window is the desktop, and is saved afresh).
     uint8_t frameMarks[4] = {};
+    // 1 from a draw until the window's background is put back (hidden, moved, closed): while
+    // it is 0 nothing of the window is seen, and its program should not react where it was.
+    uint8_t onScreen = 0;
 
     void init();
 #if MORVEL_WINDOW_RAMPS

@@ -15,12 +15,8 @@ constexpr int CAPTION_SIZE = 2;
 
 Window mainWindow;
 KdeButton closeButton;
-// Cleared while the window is hidden: a press where the button was would draw it over
-// whatever the screen shows there.
-bool shown = false;
 
 void redraw() {
-    shown = true;
     mainWindow.draw();
     closeButton.draw();
 }
@@ -38,7 +34,7 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (!shown) return;
+    if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     if (mainWindow.pollClose()) requestEnd(); // the window has asked already; asking again changes nothing
     mainWindow.pollMove();
     if (closeButton.pollClick()) {
@@ -51,7 +47,6 @@ void onRedraw() { redraw(); }
 
 void onHide() {
     mainWindow.restoreBackground();
-    shown = false;
 }
 
 int onCloseQuery() { return 1; }

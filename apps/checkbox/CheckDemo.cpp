@@ -19,15 +19,11 @@ Window mainWindow;
 CheckBox boxes[BOXES];
 // In pairs: on 0, off 0, on 1, off 1, ...
 Button buttons[2 * BOXES];
-// Cleared while the window is hidden: a press where a button or a box was would draw it over
-// whatever the screen shows there.
-bool shown = false;
 
 Button& onButton(int i) { return buttons[2 * i]; }
 Button& offButton(int i) { return buttons[2 * i + 1]; }
 
 void redraw() {
-    shown = true;
     mainWindow.draw();
     for (CheckBox& box : boxes) box.draw();
     for (Button& button : buttons) button.draw();
@@ -50,7 +46,7 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (!shown) return;
+    if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     mainWindow.pollClose();
     mainWindow.pollMaximize();
     mainWindow.pollMove();
@@ -65,7 +61,6 @@ void onRedraw() { redraw(); }
 
 void onHide() {
     mainWindow.restoreBackground();
-    shown = false;
 }
 
 int onCloseQuery() { return 1; }

@@ -10,12 +10,8 @@ namespace {
 using namespace morvel;
 
 didyou::Screen screen;
-// Cleared while the window is hidden: the buttons would react, and draw, where nothing of
-// the window is seen.
-bool shown = false;
 
 void redraw() {
-    shown = true;
     screen.redraw();
 }
 
@@ -25,7 +21,7 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (!shown) return;
+    if (!screen.window.onScreen) return; // hidden: nothing of it is seen
     screen.window.pollClose();
     if (screen.closeButton.pollClick()) requestEnd();
     if (screen.nextButton.pollClick()) screen.showNextTip();
@@ -37,7 +33,6 @@ void onRedraw() { redraw(); }
 
 void onHide() {
     screen.window.restoreBackground();
-    shown = false;
 }
 
 int onCloseQuery() { return 1; }

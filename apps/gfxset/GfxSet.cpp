@@ -33,9 +33,6 @@ Box pageBox;
 Label driverLine;
 Label pageNumber;
 ColorSwatch pageSwatch;
-// Cleared while the window is hidden: a press on a tab or a button would draw over whatever
-// the screen shows there.
-bool shown = false;
 
 // The prefix, then as much of the driver's answer as the label holds.
 void drawDriverLine(int x, int y, const char* prefix, const char* answer) {
@@ -123,7 +120,6 @@ void drawPage(int tab) {
 }
 
 void redraw() {
-    shown = true;
     mainWindow.draw();
     okButton.draw();
     cancelButton.draw();
@@ -156,7 +152,7 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (!shown) return;
+    if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     mainWindow.pollClose(); // on a click the window has asked for the end itself
     mainWindow.pollMove();
     okButton.pollClick();
@@ -169,7 +165,6 @@ void onRedraw() { redraw(); }
 
 void onHide() {
     mainWindow.restoreBackground();
-    shown = false;
 }
 
 int onCloseQuery() { return 1; }

@@ -24,9 +24,6 @@ constexpr int DECIMAL_BYTES = 7;
 Window mainWindow;
 Slider sliders[SLIDERS];
 TextLine readouts[SLIDERS];
-// Cleared while the window is hidden: a drag where a slider was would draw it over whatever
-// the screen shows there.
-bool shown = false;
 
 // The decimal digits of v, without a library call.
 void writeDecimal(int v, char (&out)[DECIMAL_BYTES]) {
@@ -45,7 +42,6 @@ void writeDecimal(int v, char (&out)[DECIMAL_BYTES]) {
 }
 
 void redraw() {
-    shown = true;
     mainWindow.draw();
     for (Slider& slider : sliders) slider.draw();
     for (TextLine& readout : readouts) readout.draw();
@@ -70,12 +66,12 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (!shown) return;
+    if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     mainWindow.pollClose();
     mainWindow.pollMaximize();
     mainWindow.pollMove();
     // The close box or a move may have hidden or redrawn the window.
-    if (!shown) return;
+    if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     for (Slider& slider : sliders) slider.poll();
     for (int i = 0; i < SLIDERS; ++i) {
         if (!sliders[i].hasChanged()) continue;
@@ -89,7 +85,6 @@ void onRedraw() { redraw(); }
 
 void onHide() {
     mainWindow.restoreBackground();
-    shown = false;
 }
 
 int onCloseQuery() { return 1; }

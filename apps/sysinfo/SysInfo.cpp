@@ -27,9 +27,6 @@ constexpr int ROW_PITCH = 25;
 Window mainWindow;
 Label infoPanel;
 sysinfo::Sweep sweep;
-// Cleared while the window is hidden: the light column would paint over whatever the screen
-// shows there, and the title bar and close box would react where nothing of them is seen.
-bool shown = false;
 
 // The lines of a page stand at Y + 40 + 25 * (sweepRow + i). They are clipped to the inside of
 // the panel: the longer ones would run past the window, and what they drew there would stay
@@ -55,7 +52,6 @@ void revealColumn(int cx, int cy) {
 }
 
 void redraw() {
-    shown = true;
     mainWindow.draw();
     infoPanel.draw();
     sweep.restart();
@@ -82,7 +78,7 @@ void onCreate() {
 }
 
 void onSlice() {
-    if (!shown) return;
+    if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     mainWindow.pollClose();
     mainWindow.pollMaximize();
     mainWindow.pollMove();
@@ -99,7 +95,6 @@ void onRedraw() { redraw(); }
 
 void onHide() {
     mainWindow.restoreBackground();
-    shown = false;
 }
 
 int onCloseQuery() { return 1; }
