@@ -1,16 +1,20 @@
 // The desktop: the first program the kernel starts. It paints the background and the task
-// bar, offers the registry's programs in a menu, shows a button for each running program
-// and shuts the system down on request. It ends only when the kernel shuts down.
+// bar, offers the registry's programs and its own windows in a menu, shows a button for each
+// running program, brings windows to the front and hides them, and shuts the system down
+// when the user confirms it. It ends only when the kernel shuts down.
 #include <cstdio>
 
-#include "Colours.h"
+#include "Dialogs.h"
 #include "DesktopCalls.h"
+#include "Keys.h"
 #include "Layout.h"
+#include "Look.h"
 #include "Menu.h"
-#include "Paint.h"
 #include "PointerGuard.h"
 #include "ProgramList.h"
+#include "Shell.h"
 #include "TaskBar.h"
+#include "Tasks.h"
 #include "lib/GraphicsClient.h"
 #include "platform/Clock.h"
 #include "protocol/Calls.h"
@@ -19,19 +23,23 @@
 #include "runtime/Applet.h"
 #include "runtime/KernelClient.h"
 
-namespace {
+namespace morvel::desktop {
 
-using namespace morvel;
-using namespace morvel::desktop;
+namespace {
 
 constexpr size_t LOG_CHARS = 160;
 constexpr uint16_t LAST_VECTOR = 0xFF;
+constexpr int SHAPE_ARROW = 0;
+constexpr int SHAPE_BUSY = 1;
+// More than the kernel's key buffer holds: one slice never spins on keys.
+constexpr int KEYS_PER_SLICE = 160;
 
 Layout layout;
 ProgramList programs;
 Menu menu;
+Tasks tasks;
 TaskBar taskBar;
-bool repaintPending = false; // a program ended: the next slice repaints the screen
+bool repaintPending = false; // a window went away: the next slice repaints the screen
 bool leftWasDown = false;    // the left button as of the desktop's previous slice
 
 void logLine(const char* format, const char* name) {
@@ -42,36 +50,120 @@ void logLine(const char* format, const char* name) {
 
 void paintDesktop() {
     PointerGuard hidden;
-    paintBar(layout.screen, BACKGROUND);
-    taskBar.draw(layout);
-}
-
-// A program's window has gone and left whatever it put back: paint the desktop anew, then
-// let every program that still runs draw itself on top, in the order they started.
-void repaintEverything() {
-    menu.drop();
-    paintDesktop();
-    for (int i = 0; i < taskBar.count; ++i) sendEvent(taskBar.buttons[i].vector, EV_REDRAW);
+    paintBackground(layout.workArea);
+    taskBar.draw(layout, tasks);
 }
 
 void closeMenu() {
     if (!menu.close()) repaintEverything();
 }
 
-void click(int x, int y) {
-    if (menu.isOpen) {
-        int entry = menu.entryAt(x, y);
-        // Closed first: the program started draws its window during the call.
-        closeMenu();
-        if (entry >= 0) startProgramCall(programs.entries[entry].path);
+void openMenu(bool withKeys) {
+    if (!menu.isOpen) menu.open(programs, layout, withKeys);
+}
+
+// Brings task i to the front, hides it, or nothing, as a press on its button asks.
+void pressTask(int i) {
+    if (i < 0 || i >= tasks.count) return;
+    const uint8_t vector = tasks.items[i].vector;
+    switch (tasks.press(i)) {
+    case TaskAction::None: return;
+    case TaskAction::Redraw:
+        sendEvent(vector, EV_REDRAW);
+        taskBar.drawButtons(layout, tasks);
+        return;
+    case TaskAction::Hide:
+        // The window puts back what it covered, which may show older pictures of the others.
+        sendEvent(vector, EV_HIDE);
+        repaintEverything();
         return;
     }
+}
+
+void cycleTasks() {
+    const int i = tasks.cycle();
+    if (i < 0) return;
+    sendEvent(tasks.items[i].vector, EV_REDRAW);
+    taskBar.drawButtons(layout, tasks);
+}
+
+void handle(DialogResult r) {
+    switch (r) {
+    case DialogResult::NotMine:
+    case DialogResult::None: return;
+    case DialogResult::Closed: repaintEverything(); return;
+    case DialogResult::ShutDown: kernelShutdown(); return;
+    }
+}
+
+void choose(MenuChoice c) {
+    if (c.item == MenuItem::None) return;
+    // Closed first: the program started draws its window during the call.
+    closeMenu();
+    switch (c.item) {
+    case MenuItem::Program: startProgramFromMenu(c.program); return;
+    case MenuItem::LogViewer: dialogs::openLogViewer(layout); return;
+    case MenuItem::About: dialogs::openAbout(layout, tasks); return;
+    case MenuItem::ShutDown: dialogs::askShutDown(layout); return;
+    case MenuItem::None:
+    case MenuItem::Close: return;
+    }
+}
+
+void click(int x, int y) {
+    if (dialogs::modal()) return; // the question takes its own clicks
+    if (menu.isOpen) {
+        MenuChoice c = menu.choiceAt(x, y);
+        if (c.item == MenuItem::None) closeMenu();
+        else choose(c);
+        return;
+    }
+    if (dialogs::contains(x, y)) return;
     if (layout.menuButton.contains(x, y)) {
-        menu.open(programs, layout);
+        openMenu(false);
     } else if (layout.shutDownButton.contains(x, y)) {
-        kernelShutdown();
-    } else if (int b = taskBar.buttonAt(layout, x, y); b >= 0) {
-        sendEvent(taskBar.buttons[b].vector, EV_REDRAW);
+        dialogs::askShutDown(layout);
+    } else if (int b = taskBar.buttonAt(layout, tasks, x, y); b >= 0) {
+        pressTask(b);
+    }
+}
+
+// The keys are the desktop's only while no program could be waiting for them: a program's
+// text field takes keys while the pointer is over it, and the pointer can be over no window
+// when it is on the task bar, in the menu or one of the desktop's windows, or when no
+// program shows a window.
+bool holdsKeyboard(int x, int y) {
+    return menu.isOpen || dialogs::holdsKeyboard(x, y) || layout.taskBar.contains(x, y) ||
+           tasks.shownCount() == 0;
+}
+
+void keyPressed(int k) {
+    DialogResult r = dialogs::key(k);
+    if (r != DialogResult::NotMine) {
+        handle(r);
+        return;
+    }
+    if (dialogs::modal()) return;
+    if (menu.isOpen) {
+        MenuChoice c = menu.key(k);
+        if (c.item == MenuItem::Close) closeMenu();
+        else choose(c);
+        return;
+    }
+    switch (k) {
+    case key::F10: openMenu(true); break;
+    case key::F6: cycleTasks(); break;
+    default: break;
+    }
+}
+
+void readKeys(int x, int y) {
+    if (!holdsKeyboard(x, y)) return;
+    for (int n = 0; n < KEYS_PER_SLICE; ++n) {
+        const int k = takeKey();
+        if (k == NO_KEY) return;
+        keyPressed(k);
+        if (!holdsKeyboard(x, y)) return; // a program came in front: the rest are its own
     }
 }
 
@@ -93,24 +185,27 @@ void programStarted() {
     resetCursor();
     char name[TASK_NAME_CHARS + 1];
     popString(name, sizeof name);
-    uint16_t vector = popAnnouncedVector();
+    const uint16_t vector = popAnnouncedVector();
+    const uint16_t icon = popValue();
     if (vector == 0 || vector > LAST_VECTOR) {
         logLine("Desktop: program (%s) announced with no usable vector", name);
         return;
     }
     if (vector == runtime().ownVector) return;
-    if (!taskBar.add(uint8_t(vector), name)) {
+    if (!tasks.add(uint8_t(vector), name, icon)) {
         logLine("Desktop: no room left on the task bar for program (%s)", name);
         return;
     }
-    taskBar.draw(layout);
+    taskBar.drawButtons(layout, tasks);
+    dialogs::programsChanged(tasks);
 }
 
-void programEndedEvent() {
+void programEnded() {
     resetCursor();
-    uint16_t vector = popValue();
+    const uint16_t vector = popValue();
     if (vector == runtime().ownVector) return; // the desktop's own end, at shutdown
-    taskBar.remove(uint8_t(vector));
+    tasks.remove(uint8_t(vector));
+    dialogs::programsChanged(tasks);
     repaintPending = true;
 }
 
@@ -124,6 +219,7 @@ void desktopMessage() {
 
 void onCreate() {
     layout = computeLayout(gfxMaxX(), gfxMaxY());
+    loadLook();
     programs.load();
     setWorkArea(layout.workArea);
     paintDesktop();
@@ -135,15 +231,19 @@ void onSlice() {
         repaintEverything();
     }
     if (taskBar.message.expire(dos::calendarSeconds())) taskBar.drawMessage(layout);
+    taskBar.tickClock(layout);
+    int x, y;
+    cachedMousePosition(x, y);
+    if (dialogs::anyOpen()) handle(dialogs::slice(tasks));
+    if (menu.isOpen) menu.hover(x, y);
+    readKeys(x, y);
     // The kernel's click flag lives for one round, and a release that a later program's input
     // poll sees is gone before the desktop's next slice; a release between two of the
     // desktop's own slices counts as well.
-    bool leftDown = runtime().cachedInput.leftDown != 0;
-    bool released = leftWasDown && !leftDown;
+    const bool leftDown = runtime().cachedInput.leftDown != 0;
+    const bool released = leftWasDown && !leftDown;
     leftWasDown = leftDown;
     if (wasClicked() == 0 && !released) return;
-    int x, y;
-    cachedMousePosition(x, y);
     click(x, y);
 }
 
@@ -151,25 +251,62 @@ void onSlice() {
 void onRedraw() {
     menu.drop();
     paintDesktop();
+    dialogs::redraw();
 }
 
 void onHide() {} // the desktop is the background: there is nothing under it
 
 int onCloseQuery() { return 0; }
 
-void onUnload() { menu.under.release(); }
+void onUnload() {
+    menu.under.release();
+    dialogs::closeAll();
+}
 
 void onDesktopEvent(unsigned char code) {
     switch (code) {
     case EV_DESKTOP_MESSAGE: desktopMessage(); break;
     case EV_PROGRAM_STARTED: programStarted(); break;
-    case EV_PROGRAM_ENDED: programEndedEvent(); break;
+    case EV_PROGRAM_ENDED: programEnded(); break;
     default: break;
     }
 }
 
 } // namespace
 
+// A window went away or was hidden, and put back what it covered, which may be older
+// pictures of the others: paint the desktop anew, then let every program that is shown draw
+// itself on top, in the order they started and the one in front last, and the desktop's own
+// windows over them.
+void repaintEverything() {
+    menu.drop();
+    paintDesktop();
+    for (int i = 0; i < tasks.count; ++i)
+        if (i != tasks.front && !tasks.items[i].hidden) sendEvent(tasks.items[i].vector, EV_REDRAW);
+    if (tasks.front >= 0 && !tasks.items[tasks.front].hidden) sendEvent(tasks.items[tasks.front].vector, EV_REDRAW);
+    dialogs::redraw();
+}
+
+void repaintSoon() { repaintPending = true; }
+
+void startProgramFromMenu(int entry) {
+    if (entry < 0 || entry >= programs.count) return;
+    const int shape = getPointerShape();
+    setPointerShape(SHAPE_BUSY);
+    startProgramCall(programs.entries[entry].path);
+    setPointerShape(shape == SHAPE_BUSY ? SHAPE_ARROW : shape);
+}
+
+} // namespace morvel::desktop
+
 const morvel::Applet morvel::theApplet = {
-    "Morvel Desktop", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload, onDesktopEvent,
+    "Morvel Desktop",
+    "3.11",
+    morvel::desktop::onCreate,
+    morvel::desktop::onSlice,
+    morvel::desktop::onRedraw,
+    morvel::desktop::onHide,
+    morvel::desktop::onCloseQuery,
+    morvel::desktop::onUnload,
+    morvel::desktop::onDesktopEvent,
 };

@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "Colours.h"
+#include "Keys.h"
 #include "Paint.h"
 #include "PointerGuard.h"
 
@@ -36,7 +37,9 @@ Rect frameFor(const ProgramList& programs, const Layout& layout) {
 
 } // namespace
 
-void Menu::open(const ProgramList& programs, const Layout& layout) {
+void Menu::open(const ProgramList& programs, const Layout& layout, bool withKeys) {
+    this->programs = &programs;
+    highlighted = withKeys ? 0 : -1;
     if (isOpen || programs.count == 0) return;
     frame = frameFor(programs, layout);
     rows = programs.count;
@@ -66,11 +69,19 @@ Rect Menu::entryRect(int row) const {
     return {frame.x1 + PADDING, y1, frame.x2 - PADDING, y1 + ROW_HEIGHT - 1};
 }
 
-int Menu::entryAt(int x, int y) const {
-    if (!isOpen) return -1;
+MenuChoice Menu::choiceAt(int x, int y) const {
+    if (!isOpen) return {};
     for (int i = 0; i < rows; ++i)
-        if (entryRect(i).contains(x, y)) return i;
-    return -1;
+        if (entryRect(i).contains(x, y)) return {MenuItem::Program, i};
+    return {};
+}
+
+void Menu::hover(int, int) {}
+
+MenuChoice Menu::key(int k) {
+    if (k == key::ENTER && highlighted >= 0) return {MenuItem::Program, highlighted};
+    if (k == key::F10 || k == key::BACKSPACE) return {MenuItem::Close, -1};
+    return {};
 }
 
 } // namespace morvel::desktop

@@ -1,31 +1,25 @@
 #pragma once
-// The task bar along the bottom edge: the menu button, a button for each running program in
-// the order they started, the message field and the shut-down button.
-#include <cstddef>
+// The task bar along the bottom edge: the "Programs" button, a button for each running
+// program in the order they started (icon and name; the one in front pressed), the message
+// field, the clock and the shut-down button.
 #include <cstdint>
 
 #include "Layout.h"
 #include "MessageField.h"
+#include "Tasks.h"
 
 namespace morvel::desktop {
 
-constexpr size_t TASK_NAME_CHARS = 40;
-
 struct TaskBar {
-    struct Button {
-        uint8_t vector;
-        char name[TASK_NAME_CHARS + 1];
-    };
-    Button buttons[MAX_TASKS] = {};
-    int count = 0;
     MessageField message;
+    int clockMinute = -1; // the minute of the day the clock shows, -1 before the first draw
 
-    // A program already shown gets its new name; false when no button is left.
-    bool add(uint8_t vector, const char* name);
-    bool remove(uint8_t vector); // false when the program had no button
-    int buttonAt(const Layout& layout, int x, int y) const; // -1 when none
-    void draw(const Layout& layout) const;
+    int buttonAt(const Layout& layout, const Tasks& tasks, int x, int y) const; // -1 when none
+    void draw(const Layout& layout, const Tasks& tasks);
+    void drawButtons(const Layout& layout, const Tasks& tasks) const;
     void drawMessage(const Layout& layout) const;
+    // Draws the clock again when the minute of the day has changed; true when it did.
+    bool tickClock(const Layout& layout);
 };
 
 } // namespace morvel::desktop
