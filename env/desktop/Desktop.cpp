@@ -213,7 +213,7 @@ void desktopMessage() {
     resetCursor();
     char text[MESSAGE_CHARS + 1];
     popString(text, sizeof text);
-    taskBar.message.show(text, dos::calendarSeconds());
+    taskBar.message.show(text);
     taskBar.drawMessage(layout);
 }
 
@@ -230,7 +230,6 @@ void onSlice() {
         repaintPending = false;
         repaintEverything();
     }
-    if (taskBar.message.expire(dos::calendarSeconds())) taskBar.drawMessage(layout);
     taskBar.tickClock(layout);
     int x, y;
     cachedMousePosition(x, y);
@@ -276,14 +275,16 @@ void onDesktopEvent(unsigned char code) {
 
 // A window went away or was hidden, and put back what it covered, which may be older
 // pictures of the others: paint the desktop anew, then let every program that is shown draw
-// itself on top, in the order they started and the one in front last, and the desktop's own
-// windows over them.
+// itself again, from the bottom of the pile to its top (the one in front last), so that the
+// screen shows what it showed without the window that went, and the desktop's own windows
+// over them.
 void repaintEverything() {
     menu.drop();
     paintDesktop();
-    for (int i = 0; i < tasks.count; ++i)
-        if (i != tasks.front && !tasks.items[i].hidden) sendEvent(tasks.items[i].vector, EV_REDRAW);
-    if (tasks.front >= 0 && !tasks.items[tasks.front].hidden) sendEvent(tasks.items[tasks.front].vector, EV_REDRAW);
+    for (int level = 0; level < tasks.count; ++level) {
+        const Task& t = tasks.items[tasks.stacked(level)];
+        if (!t.hidden) sendEvent(t.vector, EV_REDRAW);
+    }
     dialogs::redraw();
 }
 

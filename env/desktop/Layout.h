@@ -13,6 +13,8 @@ constexpr int TEXT_ROWS = 11;
 constexpr int TEXT_ASCENT = 8;
 constexpr int TEXT_INSET = 6; // room left and right of a label
 
+constexpr int ICON_SIDE = 16;
+
 struct Layout {
     Rect screen;
     Rect workArea; // what the other programs may cover: the screen above the task bar
@@ -20,9 +22,18 @@ struct Layout {
     Rect menuButton;
     Rect shutDownButton;
     Rect taskSlots[MAX_TASKS];
-    Rect messageField; // between the last task slot and the shut-down button
+    Rect messageField; // between the last task slot and the clock
+    Rect clock;        // just before the shut-down button
 };
 
 Layout computeLayout(int maxX, int maxY);
+
+// Inside a task button: the icon's top left corner and the room for the name, for a
+// button drawn raised; a pressed (sunken) one shows them a pixel further right and down.
+struct TaskButtonParts {
+    int iconX, iconY;
+    Rect name;
+};
+TaskButtonParts taskButtonParts(const Rect& slot, bool pressed);
 
 } // namespace morvel::desktop

@@ -1,25 +1,13 @@
 #include "MessageField.h"
 
-#include "Colours.h"
+#include "BarControls.h"
 #include "CutText.h"
-#include "Paint.h"
+#include "Look.h"
 
 namespace morvel::desktop {
 
-void MessageField::show(const char* message, uint32_t now) {
-    copyCut(text, MESSAGE_CHARS, message);
-    shownAt = now;
-}
+void MessageField::show(const char* message) { copyCut(text, MESSAGE_CHARS, message); }
 
-bool MessageField::expire(uint32_t now) {
-    if (text[0] == 0 || now - shownAt < MESSAGE_SECONDS) return false;
-    text[0] = 0;
-    return true;
-}
-
-void MessageField::draw(const Rect& field) const {
-    paintBar(field, FACE);
-    paintLabel(field, text, MESSAGE, Align::Left);
-}
+void MessageField::draw(const Rect& field) const { sunkenField(field, text, look().message, Align::Left); }
 
 } // namespace morvel::desktop

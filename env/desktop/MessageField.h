@@ -1,21 +1,19 @@
 #pragma once
-// The task bar's message field: the last desktop message, shown for a few seconds.
+// The task bar's message field: the last desktop message, kept until the next one comes
+// (an empty message empties the field).
 #include <cstddef>
-#include <cstdint>
 
 #include "Rect.h"
 
 namespace morvel::desktop {
 
 constexpr size_t MESSAGE_CHARS = 120;
-constexpr uint32_t MESSAGE_SECONDS = 5;
 
 struct MessageField {
     char text[MESSAGE_CHARS + 1] = "";
-    uint32_t shownAt = 0; // calendar seconds
 
-    void show(const char* message, uint32_t now);
-    bool expire(uint32_t now); // true when a shown message was taken away
+    void show(const char* message); // cut to MESSAGE_CHARS
+    // A sunken field with as much of the text as fits, cut at a whole character.
     void draw(const Rect& field) const;
 };
 

@@ -1,18 +1,11 @@
 #pragma once
-// Hides the pointer while the guard lives, if it was shown when the guard was made, and
-// shows it again at the end. A pointer someone else hid (the kernel while it starts a
-// program) stays hidden. Guards nest.
+// The desktop draws under the control library's guard: a shown pointer is hidden while the
+// guard lives and shown again at its end; a pointer someone else hid (the kernel while it
+// starts a program) stays hidden. Guards nest.
+#include "ui/PointerGuard.h"
+
 namespace morvel::desktop {
 
-class PointerGuard {
-public:
-    PointerGuard();
-    ~PointerGuard();
-    PointerGuard(const PointerGuard&) = delete;
-    PointerGuard& operator=(const PointerGuard&) = delete;
-
-private:
-    bool wasShown_;
-};
+using PointerGuard = ::morvel::PointerGuard;
 
 } // namespace morvel::desktop

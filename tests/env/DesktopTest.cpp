@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "env/graph/FontFile.h"
@@ -47,7 +48,7 @@ const std::string DESKTOP_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],";
 
 struct Drawn {
     GfxOp op;
-    std::vector<int> v; // signed, as the driver reads coordinates
+    std::vector<int> v; // signed, as the driver reads coordinates; a text's place on the screen
     std::string text;
     uint16_t handle = 0; // the block a save answered
     size_t step = 0;     // its place in Stage::order
@@ -71,6 +72,10 @@ struct Stage {
     std::vector<Drawn> drawn;
     std::vector<std::string> order; // "k48", "g12", "f147", across both stand-ins
     int drawnWithPointerShown = 0;
+    int viewX = 0, viewY = 0; // the origin of the driver's viewport
+    int pointerShape = 0;
+    std::vector<int> shapes; // every shape set, in order
+    std::vector<uint8_t> keys; // the kernel's key buffer, oldest first
 };
 Stage stage;
 
@@ -98,6 +103,15 @@ Reply kernelFunction(uint8_t fn) {
     switch (fn) {
     case 3: stage.pointerShown = false; return {};
     case 4: stage.pointerShown = true; return {};
+    case 6: case 18: {
+        std::array<int, 4> r;
+        for (int& v : r) v = int16_t(popValue());
+        return {{}, {r[0] <= stage.x && stage.x <= r[2] && r[1] <= stage.y && stage.y <= r[3] ? 1 : 0}};
+    }
+    case 7: case 25:
+        stage.pointerShape = popValue() & 0xFF;
+        stage.shapes.push_back(stage.pointerShape);
+        return {};
     case 9: return {{}, {stage.pointerShown ? 1 : 0}};
     case 15: stage.log.emplace_back(popString()); return {};
     case 21: return {{}, {stage.clicked}};
@@ -107,11 +121,19 @@ Reply kernelFunction(uint8_t fn) {
         stage.workAreas.push_back(area);
         return {};
     }
+    case 26: return {{}, {stage.pointerShape}};
     case 42: return {{}, {stage.x, stage.y, stage.pointerShown ? 1 : 0, stage.leftDown, 0}};
     case 48:
         stage.started.emplace_back(popString());
         if (stage.duringStart) stage.duringStart();
         return {};
+    case 51: return {{}, {stage.keys.empty() ? 0 : 1}};
+    case 52: {
+        if (stage.keys.empty()) return {};
+        const int k = stage.keys.front();
+        stage.keys.erase(stage.keys.begin());
+        return {{}, {k}};
+    }
     case 55: {
         std::string key = popString().text;
         stage.keysAsked.push_back(key);
@@ -164,6 +186,7 @@ void readParameters(Drawn& d) {
     case GfxOp::Line: case GfxOp::Rectangle: values(5); break;
     case GfxOp::PutPixel: case GfxOp::PutArea: values(3); break;
     case GfxOp::SaveArea: values(4); break;
+    case GfxOp::SetViewport: values(5); break;
     case GfxOp::FreeArea: values(1); break;
     case GfxOp::Text:
         values(2);
@@ -213,6 +236,13 @@ void standInDriver(dos::Registers&) {
     }
     resetCursor();
     if (d.op == GfxOp::SaveArea) d.handle = popValue();
+    // The driver draws a text relative to its viewport: recorded where it lands.
+    if (d.op == GfxOp::Text) {
+        d.v[0] += stage.viewX;
+        d.v[1] += stage.viewY;
+    }
+    if (d.op == GfxOp::SetViewport) std::tie(stage.viewX, stage.viewY) = std::pair{d.v[0], d.v[1]};
+    if (d.op == GfxOp::ResetViewport) stage.viewX = stage.viewY = 0;
     d.step = stage.order.size();
     stage.order.push_back("g" + std::to_string(int(d.op)));
     stage.drawn.push_back(d);
@@ -289,6 +319,11 @@ protected:
         event(EV_PROGRAM_ENDED);
     }
 
+    void pressKey(uint8_t first, uint8_t second = 0) {
+        stage.keys.push_back(first);
+        if (first == 0) stage.keys.push_back(second);
+    }
+
     void clickAt(int x, int y) {
         stage.x = int16_t(x);
         stage.y = int16_t(y);
@@ -324,21 +359,29 @@ protected:
         return size_t(std::count_if(stage.drawn.begin() + long(from), stage.drawn.end(),
                                     [op](const Drawn& d) { return d.op == op; }));
     }
-    const Drawn* wholeScreenBar(size_t from = 0) const {
+    // The background over the whole work area, from the top edge to the task bar.
+    const Drawn* backgroundBar(size_t from = 0) const {
         for (size_t i = from; i < stage.drawn.size(); ++i) {
             const Drawn& d = stage.drawn[i];
-            if (d.op == GfxOp::Bar && d.v[0] == 0 && d.v[1] == 0 && d.v[2] == stage.maxX && d.v[3] == stage.maxY)
+            if (d.op == GfxOp::Bar && d.v[0] == 0 && d.v[1] == 0 && d.v[2] == stage.maxX &&
+                d.v[3] > stage.maxY - 40 && d.v[3] < stage.maxY)
                 return &d;
         }
         return nullptr;
     }
-    bool paintedWholeScreen(size_t from = 0) const { return wholeScreenBar(from) != nullptr; }
     // The full-width bar along the bottom edge.
-    const Drawn* taskBar() const {
-        for (const Drawn& d : stage.drawn)
+    const Drawn* taskBar(size_t from = 0) const {
+        for (size_t i = from; i < stage.drawn.size(); ++i) {
+            const Drawn& d = stage.drawn[i];
             if (d.op == GfxOp::Bar && d.v[0] == 0 && d.v[2] == stage.maxX && d.v[3] == stage.maxY && d.v[1] > 0)
                 return &d;
+        }
         return nullptr;
+    }
+    bool paintedWholeScreen(size_t from = 0) const {
+        const Drawn* background = backgroundBar(from);
+        const Drawn* bar = taskBar(from);
+        return background != nullptr && bar != nullptr && background->v[3] + 1 == bar->v[1];
     }
     size_t stepOf(const std::string& step) const {
         return size_t(std::find(stage.order.begin(), stage.order.end(), step) - stage.order.begin());
@@ -439,7 +482,8 @@ TEST_F(DesktopTest, PathTooLongForTheKernelIsLeftOutWithALogLine) {
     openMenu();
     std::vector<std::string> texts = textsFrom(mark);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Far Away"), 0);
-    EXPECT_EQ(texts.size(), 5u) << "the entries after it are kept";
+    for (const char* kept : {"Graphics Settings", "Information", "Slider Demo", "Check Box Demo", "Button Demo"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), kept), 1) << kept << ": the entries around it are kept";
     EXPECT_NE(std::find(stage.log.begin(), stage.log.end(),
                         "Desktop: the path of program 2 is longer than 99 characters"),
               stage.log.end());
@@ -478,8 +522,8 @@ TEST_F(DesktopTest, ProgramAnnouncedDuringItsStartGetsItsButton) {
     ASSERT_NE(button, nullptr);
     EXPECT_GT(button->v[1], taskBar()->v[1]) << "on the task bar";
     stage.duringStart = nullptr;
-    clickOn("Did You Know");
-    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}}));
+    clickOn("Did You Know"); // the window in front: it hides
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_HIDE}}));
 }
 
 TEST_F(DesktopTest, ClickOutsideTheEntriesClosesTheMenuWithoutStarting) {
@@ -513,32 +557,33 @@ TEST_F(DesktopTest, MenuWithoutASavedScreenRepaintsEverythingWhenItCloses) {
     EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}}));
 }
 
-TEST_F(DesktopTest, ShutDownButtonAsksTheKernelToShutDownOnAClickOnly) {
+TEST_F(DesktopTest, ShutDownButtonNeverShutsDownWithoutAsking) {
     startDesktop();
     const Drawn* label = lastText("Shut down");
     ASSERT_NE(label, nullptr);
     stage.x = int16_t(label->v[0] + 2);
     stage.y = int16_t(label->v[1] - 3);
     slice(); // the pointer rests there, the kernel saw no click
-    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 0);
     clickOn("Shut down");
-    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 1);
+    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 0);
 }
 
 TEST_F(DesktopTest, ReleaseBetweenItsSlicesCountsAsAClickWhenTheKernelsFlagIsGone) {
     startDesktop();
-    const Drawn* label = lastText("Shut down");
+    announce("Alpha", 0x93);
+    announce("Beta", 0x94);
+    const Drawn* label = lastText("Alpha");
     ASSERT_NE(label, nullptr);
     stage.x = int16_t(label->v[0] + 2);
     stage.y = int16_t(label->v[1] - 3);
     stage.leftDown = 1;
     slice(); // pressed
-    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 0);
+    EXPECT_TRUE(stage.forwarded.empty());
     stage.leftDown = 0;
     slice(); // released during another program's slice: no click flag any more
-    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 1);
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}}));
     slice();
-    EXPECT_EQ(std::count(stage.functions.begin(), stage.functions.end(), 255), 1) << "one release, one click";
+    EXPECT_EQ(stage.forwarded.size(), 1u) << "one release, one click";
 }
 
 TEST_F(DesktopTest, AnnouncedProgramGetsAButtonNamedFromTheMailbox) {
@@ -547,7 +592,7 @@ TEST_F(DesktopTest, AnnouncedProgramGetsAButtonNamedFromTheMailbox) {
         bool cut;
     };
     startDesktop();
-    const Case cases[] = {{"Graphics Settings", false}, {std::string(200, 'N'), true}};
+    const Case cases[] = {{"Did You Know", false}, {std::string(200, 'N'), true}};
     uint8_t vector = 0x93;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.size());
@@ -570,12 +615,76 @@ TEST_F(DesktopTest, AnnouncedProgramGetsAButtonNamedFromTheMailbox) {
     }
 }
 
-TEST_F(DesktopTest, ClickOnATaskButtonAsksThatProgramToRedrawThroughTheKernel) {
+using Events = std::vector<std::pair<int, int>>;
+
+struct PressCase {
+    const char* name;
+    std::vector<std::string> clicks; // task buttons, by name
+    Events forwarded;
+};
+
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
+
+class DesktopTaskPressTest : public DesktopTest, public ::testing::WithParamInterface<PressCase> {};
+
+// Alpha, Beta and Gamma start in that order, so Gamma is in front. A covered window's button
+// brings it to the front; the front one's button hides it, and the others are drawn again from
+// the bottom of the screen's pile to its top, so that the window it covered comes in front.
+TEST_P(DesktopTaskPressTest, ForwardsTheEventsThatBringToFrontAndHide) {
     startDesktop();
     announce("Alpha", 0x93);
     announce("Beta", 0x94);
-    clickOn("Beta");
-    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x94, EV_REDRAW}}));
+    announce("Gamma", 0x95);
+    for (const std::string& name : GetParam().clicks) {
+        SCOPED_TRACE(name);
+        clickOn(name);
+        slice();
+    }
+    EXPECT_EQ(stage.forwarded, GetParam().forwarded);
+}
+
+constexpr int A = 0x93, B = 0x94, C = 0x95;
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, DesktopTaskPressTest,
+    ::testing::Values(
+        PressCase{"CoveredComesToFront", {"Alpha"}, {{A, EV_REDRAW}}},
+        PressCase{"FrontHides", {"Gamma"}, {{C, EV_HIDE}, {A, EV_REDRAW}, {B, EV_REDRAW}}},
+        PressCase{"HiddenComesBack", {"Gamma", "Gamma"}, {{C, EV_HIDE}, {A, EV_REDRAW}, {B, EV_REDRAW}, {C, EV_REDRAW}}},
+        // Alpha came over the others, Gamma over Alpha: hiding Gamma shows Alpha over Beta.
+        PressCase{"OthersDrawnInTheirPileOrder",
+                  {"Alpha", "Gamma", "Gamma"},
+                  {{A, EV_REDRAW}, {C, EV_REDRAW}, {C, EV_HIDE}, {B, EV_REDRAW}, {A, EV_REDRAW}}},
+        PressCase{"TheFrontMovesToTheWindowUnderIt",
+                  {"Alpha", "Alpha", "Gamma"},
+                  {{A, EV_REDRAW}, {A, EV_HIDE}, {B, EV_REDRAW}, {C, EV_REDRAW}, {C, EV_HIDE}, {B, EV_REDRAW}}},
+        PressCase{"AllHidden",
+                  {"Gamma", "Beta", "Alpha"},
+                  {{C, EV_HIDE}, {A, EV_REDRAW}, {B, EV_REDRAW}, {B, EV_HIDE}, {A, EV_REDRAW}, {A, EV_HIDE}}}),
+    [](const ::testing::TestParamInfo<PressCase>& info) { return std::string(info.param.name); });
+
+// F6 brings the program after the one in front, in starting order, to the front, a hidden
+// one too; the desktop reads it while the pointer is on the task bar.
+TEST_F(DesktopTest, F6BringsTheNextProgramToTheFrontInStartingOrder) {
+    startDesktop();
+    announce("Alpha", A);
+    announce("Beta", B);
+    announce("Gamma", C);
+    ASSERT_NE(taskBar(), nullptr);
+    const int barTop = taskBar()->v[1];
+    stage.x = int16_t(stage.maxX / 2);
+    stage.y = int16_t(barTop + 1);
+    pressKey(0, 64);
+    slice();
+    pressKey(0, 64);
+    slice();
+    clickOn("Beta"); // in front now: it hides, Alpha under it comes in front
+    slice();
+    stage.x = int16_t(stage.maxX / 2);
+    stage.y = int16_t(barTop + 1);
+    pressKey(0, 64);
+    slice();
+    EXPECT_EQ(stage.forwarded, (Events{{A, EV_REDRAW}, {B, EV_REDRAW}, {B, EV_HIDE}, {C, EV_REDRAW}, {A, EV_REDRAW},
+                                       {B, EV_REDRAW}}));
 }
 
 TEST_F(DesktopTest, ProgramOfTheOlderLibraryIsAnnouncedWithItsValuesOnTheTextsZero) {
@@ -586,8 +695,8 @@ TEST_F(DesktopTest, ProgramOfTheOlderLibraryIsAnnouncedWithItsValuesOnTheTextsZe
     pushValue(0x93);
     pushValue(0);
     event(EV_PROGRAM_STARTED);
-    clickOn("Sliders");
-    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}}));
+    clickOn("Sliders"); // the window in front: it hides
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_HIDE}}));
 }
 
 TEST_F(DesktopTest, EndedProgramLosesItsButtonAndTheNextSliceRepaintsForTheOthers) {
@@ -605,8 +714,8 @@ TEST_F(DesktopTest, EndedProgramLosesItsButtonAndTheNextSliceRepaintsForTheOther
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Alpha"), 1);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Gamma"), 1);
     EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}, {0x95, EV_REDRAW}}));
-    ASSERT_NE(wholeScreenBar(mark), nullptr);
-    EXPECT_LT(wholeScreenBar(mark)->step, stepOf("f147")) << "the others draw on top of the new background";
+    ASSERT_NE(backgroundBar(mark), nullptr);
+    EXPECT_LT(backgroundBar(mark)->step, stepOf("f147")) << "the others draw on top of the new background";
     slice();
     EXPECT_EQ(stage.forwarded.size(), 2u) << "once";
 }
@@ -634,15 +743,20 @@ TEST_F(DesktopTest, ProgramBeyondTheTaskBarsRoomGetsALogLineAndNoButton) {
     EXPECT_EQ(stage.log.back(), "Desktop: no room left on the task bar for program (Delta)");
 }
 
-TEST_F(DesktopTest, DesktopMessageShowsOnTheTaskBarForAFewSeconds) {
+// The last message stays until the next one; a message wider than the field shows the
+// longest start of it that fits, whole characters only.
+TEST_F(DesktopTest, DesktopMessageStaysUntilTheNextOneAndIsCutToTheField) {
     startDesktop();
-    resetCursor();
-    pushString("Backup done");
-    event(EV_DESKTOP_MESSAGE);
+    auto message = [this](const std::string& text) {
+        resetCursor();
+        pushString(text.c_str());
+        event(EV_DESKTOP_MESSAGE);
+    };
+    message("Backup done");
     const Drawn* shown = lastText("Backup done");
     ASSERT_NE(shown, nullptr);
     EXPECT_GT(shown->v[1], taskBar()->v[1]);
-    int x = shown->v[0], y = shown->v[1];
+    const int x = shown->v[0], y = shown->v[1];
     auto covered = [&](size_t from) {
         for (size_t i = from; i < stage.drawn.size(); ++i) {
             const Drawn& d = stage.drawn[i];
@@ -650,14 +764,88 @@ TEST_F(DesktopTest, DesktopMessageShowsOnTheTaskBarForAFewSeconds) {
         }
         return false;
     };
-    machine->clock().advance(1'000'000);
     size_t mark = stage.drawn.size();
+    for (int minutes = 0; minutes < 10; ++minutes) {
+        machine->clock().advance(60'000'000);
+        slice();
+    }
+    EXPECT_FALSE(covered(mark)) << "still shown ten minutes later";
+
+    const std::string longOne = "Long " + std::string(200, 'm');
+    mark = stage.drawn.size();
+    message(longOne);
+    std::vector<std::string> texts = textsFrom(mark);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& cut = texts[0];
+    EXPECT_GT(cut.size(), 5u);
+    EXPECT_LT(cut.size(), longOne.size());
+    EXPECT_EQ(longOne.compare(0, cut.size(), cut), 0) << "a start of the message";
+    // The field's face, drawn just before the text, holds the whole text.
+    const Drawn* text = lastText(cut, mark);
+    const Drawn* face = lastOp(GfxOp::Bar, mark);
+    ASSERT_NE(face, nullptr);
+    EXPECT_LT(face->step, text->step);
+    EXPECT_GE(text->v[0], face->v[0]);
+    EXPECT_LE(text->v[0] + int(cut.size()) * GLYPH_ADVANCE, face->v[2]);
+    EXPECT_GT(text->v[0] + int(cut.size() + 1) * GLYPH_ADVANCE, face->v[2] - 6) << "as much as fits";
+
+    mark = stage.drawn.size();
+    message("");
+    EXPECT_TRUE(textsFrom(mark).empty());
+    EXPECT_TRUE(covered(mark)) << "an empty message empties the field";
+}
+
+// The clock shows the time of day as HH:MM and costs a slice nothing else until the minute
+// changes; then only the clock is drawn again. At midnight it starts again at 00:00.
+TEST_F(DesktopTest, ClockShowsTheTimeOfDayAndIsDrawnAgainOnlyWhenTheMinuteChanges) {
+    auto clockText = [this](uint64_t inSeconds) {
+        const dos::TimeOfDay t = machine->clock().timeOfDay();
+        const uint64_t minute = (t.hour * 60u + t.minute + (t.second + inSeconds) / 60u) % (24u * 60u);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02u:%02u", unsigned(minute / 60u), unsigned(minute % 60u));
+        return std::string(text);
+    };
+    const std::string now = clockText(0);
+    startDesktop();
+    const Drawn* clock = lastText(now);
+    ASSERT_NE(clock, nullptr) << now;
+    ASSERT_NE(lastText("Shut down"), nullptr);
+    const int shutDownX = lastText("Shut down")->v[0];
+    const int clockX = clock->v[0];
+    EXPECT_LT(clockX, shutDownX) << "just before the shut-down button";
+    EXPECT_GT(clockX, stage.maxX / 2);
+
+    const uint64_t toNextMinute = 60 - machine->clock().timeOfDay().second;
+    const std::string next = clockText(toNextMinute);
+    machine->clock().advance((toNextMinute - 1) * 1'000'000);
+    size_t mark = stage.drawn.size();
+    const size_t functions = stage.functions.size();
     slice();
-    EXPECT_FALSE(covered(mark));
-    machine->clock().advance(5'000'000);
     slice();
-    EXPECT_TRUE(covered(mark));
-    EXPECT_EQ(lastText("Backup done", mark), nullptr);
+    EXPECT_EQ(stage.drawn.size(), mark) << "nothing drawn within the minute";
+    const std::vector<int> asked(stage.functions.begin() + long(functions), stage.functions.end());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 9), 0) << "not even the pointer asked about";
+
+    machine->clock().advance(1'000'000);
+    mark = stage.drawn.size();
+    slice();
+    EXPECT_EQ(textsFrom(mark), std::vector<std::string>{next});
+    for (size_t i = mark; i < stage.drawn.size(); ++i) {
+        const Drawn& d = stage.drawn[i];
+        if (d.op != GfxOp::Bar && d.op != GfxOp::Line) continue;
+        EXPECT_GE(d.v[0], clockX - 20) << "only the clock";
+        EXPECT_LT(d.v[2], shutDownX - 5) << "only the clock";
+    }
+    mark = stage.drawn.size();
+    slice();
+    EXPECT_EQ(stage.drawn.size(), mark) << "once";
+
+    const dos::TimeOfDay t = machine->clock().timeOfDay();
+    const uint64_t toMidnight = ((23u - t.hour) * 60u + (59u - t.minute)) * 60u + (60u - t.second);
+    machine->clock().advance(toMidnight * 1'000'000);
+    mark = stage.drawn.size();
+    slice();
+    EXPECT_EQ(textsFrom(mark), std::vector<std::string>{"00:00"});
 }
 
 TEST_F(DesktopTest, HiddenPointerStaysHiddenWhileTheDesktopDraws) {
@@ -704,9 +892,85 @@ TEST_F(DesktopTest, RedrawPaintsAllAgainAndDropsAnOpenMenu) {
     EXPECT_TRUE(stage.forwarded.empty());
 }
 
+struct LookCase {
+    const char* name;
+    std::map<std::string, std::string> keys; // entry names of [Desktop] and their values
+    int background;
+    int lineColour;               // -1: no pattern lines
+    int rowPeriod, columnPeriod;  // 0: no lines that way
+    int barFace;
+    std::vector<std::string> log; // the look's lines
+};
+
+void PrintTo(const LookCase& c, std::ostream* out) { *out << c.name; }
+
+class DesktopLookTest : public DesktopTest, public ::testing::WithParamInterface<LookCase> {};
+
+// The background, its pattern and the task bar's colour come from the desktop's keys; a key
+// that is missing or empty keeps the default quietly, anything but a colour from 0 to 255 (or
+// a pattern's name) keeps it with one log line.
+TEST_P(DesktopLookTest, ColoursComeFromTheDesktopsKeys) {
+    const LookCase& c = GetParam();
+    for (const auto& [name, value] : c.keys) stage.registry[DESKTOP_KEY + name + ","] = value;
+    startDesktop();
+    const Drawn* background = backgroundBar();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->v[5], c.background);
+    const int bottom = background->v[3];
+    std::vector<int> rows, columns;
+    for (const Drawn& d : stage.drawn) {
+        if (d.op != GfxOp::Line || d.v[4] != c.lineColour || d.step < background->step) continue;
+        if (d.v[1] == d.v[3] && d.v[0] == 0 && d.v[2] == stage.maxX) rows.push_back(d.v[1]);
+        if (d.v[0] == d.v[2] && d.v[1] == 0 && d.v[3] == bottom) columns.push_back(d.v[0]);
+    }
+    auto every = [](int period, int last) {
+        std::vector<int> at;
+        for (int v = period - 1; period > 0 && v <= last; v += period) at.push_back(v);
+        return at;
+    };
+    EXPECT_EQ(rows, every(c.rowPeriod, bottom));
+    EXPECT_EQ(columns, every(c.columnPeriod, stage.maxX));
+    ASSERT_NE(taskBar(), nullptr);
+    EXPECT_EQ(taskBar()->v[5], c.barFace);
+    std::vector<std::string> lookLines;
+    for (const std::string& line : stage.log)
+        if (line.rfind("Desktop: the key ", 0) == 0) lookLines.push_back(line);
+    EXPECT_EQ(lookLines, c.log);
+}
+
+constexpr int DEFAULT_BACKGROUND = 147, DEFAULT_BAR = 27;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DesktopLookTest,
+    ::testing::Values(
+        LookCase{"Defaults", {}, DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR, {}},
+        LookCase{"Colours", {{"Background Colour", "40"}, {"Task Bar Colour", "124"}}, 40, -1, 0, 0, 124, {}},
+        LookCase{"BlanksAroundANumber", {{"Background Colour", "  7 "}}, 7, -1, 0, 0, DEFAULT_BAR, {}},
+        LookCase{"EmptyKeepsTheDefault", {{"Background Colour", ""}}, DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR, {}},
+        LookCase{"BeyondAColour",
+                 {{"Background Colour", "256"}, {"Task Bar Colour", "-3"}},
+                 DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR,
+                 {"Desktop: the key Background Colour holds (256), not a colour from 0 to 255; its default is kept",
+                  "Desktop: the key Task Bar Colour holds (-3), not a colour from 0 to 255; its default is kept"}},
+        LookCase{"NotANumber",
+                 {{"Background Colour", "12 blue"}},
+                 DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR,
+                 {"Desktop: the key Background Colour holds (12 blue), not a colour from 0 to 255; its default is "
+                  "kept"}},
+        LookCase{"Stripes", {{"Background Pattern", "stripes"}, {"Pattern Colour", "33"}},
+                 DEFAULT_BACKGROUND, 33, 4, 0, DEFAULT_BAR, {}},
+        LookCase{"Grid", {{"Background Pattern", "GRID"}, {"Pattern Colour", "101"}, {"Background Colour", "99"}},
+                 99, 101, 8, 8, DEFAULT_BAR, {}},
+        LookCase{"UnknownPattern",
+                 {{"Background Pattern", "Dots"}, {"Pattern Colour", "33"}},
+                 DEFAULT_BACKGROUND, 33, 0, 0, DEFAULT_BAR,
+                 {"Desktop: the key Background Pattern holds (Dots), not Solid, Stripes or Grid; its default is "
+                  "kept"}}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
+
 // The same desktop drawing through the real graphics driver, checked on the frame buffer.
-class DesktopOnScreenTest : public DesktopTest, public ::testing::WithParamInterface<const char*> {
+class DesktopWithDriverTest : public DesktopTest {
 protected:
+    virtual const char* mode() const { return "640x480x256"; }
     void SetUp() override {
         DesktopTest::SetUp();
         if (HasFatalFailure()) return;
@@ -716,7 +980,7 @@ protected:
         fs::create_directories(to);
         for (const char* file : {"VGA.EXE", graph::FONT_FILE_SMALL, graph::FONT_FILE_LARGE})
             fs::copy_file(from / file, to / file);
-        stage.registry[graph::MODE_KEY] = GetParam();
+        stage.registry[graph::MODE_KEY] = mode();
         startDriver();
         if (HasFatalFailure()) return;
         stage.maxX = dos::screenWidth() - 1;
@@ -744,6 +1008,62 @@ protected:
     std::vector<uint8_t> screen() const {
         const uint8_t* fb = dos::frameBuffer();
         return std::vector<uint8_t>(fb, fb + long(dos::screenWidth()) * dos::screenHeight());
+    }
+};
+
+class DesktopOnScreenTest : public DesktopWithDriverTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const char* mode() const override { return GetParam(); }
+};
+
+// On the 640 x 480 screen: the task buttons' places, and the colours of the default look.
+class DesktopTaskButtonTest : public DesktopWithDriverTest {
+protected:
+    static constexpr int SLOT_X[3] = {71, 182, 293};
+    static constexpr int SLOT_TOP = 455, SLOT_BOTTOM = 476, SLOT_WIDTH = 107;
+    static constexpr uint8_t FACE = 27, RAISED_EDGE = 30, SUNKEN_EDGE = 18, TEXT = 0, DIM_TEXT = 22;
+    // An icon of the program's own: every column its own run of colours, a transparent
+    // diagonal, so that a picture turned or mirrored shows.
+    static uint8_t iconPixel(int col, int row) {
+        return col == row ? TRANSPARENT_COLOUR : uint8_t(32 + (col * 5 + row * 3) % 60);
+    }
+    uint16_t iconBlock(uint8_t (*pixel)(int, int)) {
+        const uint16_t handle = xmsCall(XMS_ALLOCATE, 1);
+        auto* bytes = const_cast<uint8_t*>(machine->xms()->blockBytes(handle));
+        for (int col = 0; col < 16; ++col)
+            for (int row = 0; row < 16; ++row) bytes[col * 16 + row] = pixel(col, row);
+        return handle;
+    }
+    void announceWithIcon(const std::string& name, uint8_t vector, uint16_t icon) {
+        resetCursor();
+        pushString(name.c_str());
+        pushValue(vector);
+        pushValue(icon);
+        event(EV_PROGRAM_STARTED);
+    }
+    // The icon's top left corner in slot i: a pressed button shows it a pixel further.
+    static std::pair<int, int> iconAt(int slot, bool pressed) {
+        const int shift = pressed ? 1 : 0;
+        return {SLOT_X[slot] + 4 + shift, SLOT_TOP + 3 + shift};
+    }
+    std::string iconFault(int slot, bool pressed, uint8_t (*pixel)(int, int)) const {
+        const auto [x, y] = iconAt(slot, pressed);
+        for (int col = 0; col < 16; ++col)
+            for (int row = 0; row < 16; ++row) {
+                const uint8_t want = pixel(col, row) == TRANSPARENT_COLOUR ? FACE : pixel(col, row);
+                if (at(x + col, y + row) != want)
+                    return "column " + std::to_string(col) + " row " + std::to_string(row) + ": " +
+                           std::to_string(at(x + col, y + row)) + " instead of " + std::to_string(want);
+            }
+        return "";
+    }
+    // The top edge of a raised button is lit, of a pressed one shaded.
+    uint8_t topEdge(int slot) const { return at(SLOT_X[slot] + SLOT_WIDTH / 2, SLOT_TOP); }
+    int countInName(int slot, uint8_t colour) const {
+        int n = 0;
+        for (int y = SLOT_TOP + 2; y <= SLOT_BOTTOM - 2; ++y)
+            for (int x = SLOT_X[slot] + 25; x <= SLOT_X[slot] + SLOT_WIDTH - 4; ++x) n += at(x, y) == colour;
+        return n;
     }
 };
 
@@ -776,5 +1096,69 @@ TEST_P(DesktopOnScreenTest, MenuDrawnOverTheScreenPutsItBackExactlyOnClosing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DesktopOnScreenTest, ::testing::Values("640x480x256", "800x600x256", "1024x768x256"));
+
+// The icon block is read once, when the button comes: the program gives its block back when
+// it ends, and the handle may name someone else's block by then.
+TEST_F(DesktopTaskButtonTest, ButtonShowsTheProgramsIconAsItWasWhenItCame) {
+    const uint16_t block = iconBlock(iconPixel);
+    announceWithIcon("Alpha", A, block);
+    EXPECT_EQ(iconFault(0, true, iconPixel), "");
+    xmsCall(XMS_FREE, block);
+    const uint16_t other = iconBlock([](int, int) { return uint8_t(40); });
+    const uint64_t moves = machine->xms()->moveCount();
+    event(EV_REDRAW);
+    EXPECT_EQ(iconFault(0, true, iconPixel), "") << "block " << block << ", then " << other;
+    EXPECT_EQ(machine->xms()->moveCount(), moves) << "drawing reads no block";
+}
+
+// Handle 0, or a block the XMS manager does not know: the desktop's own picture of a
+// program, and no move at all (a move with handle 0 would read conventional memory).
+TEST_F(DesktopTaskButtonTest, ProgramWithoutAUsableIconGetsTheDesktopsPictureOfAProgram) {
+    for (const uint16_t icon : {uint16_t(0), uint16_t(0x777)}) {
+        SCOPED_TRACE(icon);
+        const uint64_t moves = machine->xms()->moveCount();
+        announceWithIcon("Plain", A, icon);
+        EXPECT_EQ(machine->xms()->moveCount(), moves);
+        const auto [x, y] = iconAt(0, true);
+        EXPECT_EQ(at(x, y), FACE) << "a transparent corner";
+        EXPECT_EQ(at(x + 1, y + 1), 17) << "the frame";
+        EXPECT_EQ(at(x + 2, y + 2), 150) << "the title bar";
+        EXPECT_EQ(at(x + 13, y + 2), 29) << "the close box on the right";
+        EXPECT_EQ(at(x + 2, y + 7), 31) << "the client area";
+        programEnded(A);
+        slice();
+    }
+}
+
+// The front program's button is pressed, the others raised; a hidden program's name is
+// dimmed, and its button raised.
+TEST_F(DesktopTaskButtonTest, PressedLookFollowsTheFrontAndAHiddenNameIsDimmed) {
+    announceWithIcon("Alpha", A, 0);
+    announceWithIcon("Beta", B, 0);
+    EXPECT_EQ(topEdge(0), RAISED_EDGE);
+    EXPECT_EQ(topEdge(1), SUNKEN_EDGE);
+    EXPECT_EQ(topEdge(2), FACE) << "no button";
+    clickOn("Alpha");
+    EXPECT_EQ(topEdge(0), SUNKEN_EDGE);
+    EXPECT_EQ(topEdge(1), RAISED_EDGE);
+    clickOn("Alpha"); // in front: hides, Beta comes in front
+    EXPECT_EQ(topEdge(0), RAISED_EDGE);
+    EXPECT_EQ(topEdge(1), SUNKEN_EDGE);
+    EXPECT_GT(countInName(0, DIM_TEXT), 10);
+    EXPECT_EQ(countInName(0, TEXT), 0);
+    EXPECT_GT(countInName(1, TEXT), 10);
+    EXPECT_EQ(countInName(1, DIM_TEXT), 0);
+}
+
+// A button that goes leaves the bar's face; the message and the clock are sunken fields.
+TEST_F(DesktopTaskButtonTest, EndedProgramsButtonLeavesThePlainBar) {
+    const std::vector<uint8_t> before = screen();
+    announceWithIcon("Alpha", A, iconBlock(iconPixel));
+    EXPECT_NE(screen(), before);
+    programEnded(A);
+    slice();
+    EXPECT_EQ(screen(), before);
+}
+
 
 } // namespace
