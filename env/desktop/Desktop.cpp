@@ -114,6 +114,7 @@ void click(int x, int y) {
     if (dialogs::modal()) return; // the question takes its own clicks
     if (menu.isOpen) {
         MenuChoice c = menu.choiceAt(x, y);
+        if (c.item == MenuItem::None && menu.frame.contains(x, y)) return; // the separator, the rim
         if (c.item == MenuItem::None) closeMenu();
         else choose(c);
         return;

@@ -16,11 +16,12 @@ struct MenuChoice {
     int program = -1; // the entry of the program list, for MenuItem::Program
 };
 
-constexpr int MAX_MENU_ROWS = MAX_PROGRAMS + 4; // the programs, a separator, three own entries
+constexpr int OWN_ENTRIES = 3; // "Log viewer", "About Morvel", "Shut down..."
+constexpr int MAX_MENU_ROWS = MAX_PROGRAMS + 1 + OWN_ENTRIES; // the programs, a separator, the own entries
 
 struct Menu {
     bool isOpen = false;
-    int rows = 0;
+    int rows = 0;         // entries and the separator, top to bottom
     int highlighted = -1; // the row shown highlighted, -1 for none
     Rect frame;
     SavedArea under;
@@ -31,15 +32,28 @@ struct Menu {
     bool close();
     // Closes without putting the screen back, for a caller that paints everything anew.
     void drop();
-    // Highlights the entry under the pointer; only the rows that change are drawn again.
+    // Highlights the entry under the pointer once the pointer has moved; only the rows that
+    // change are drawn again, and a pointer that stays where it was draws nothing.
     void hover(int x, int y);
     MenuChoice choiceAt(int x, int y) const; // None outside the entries and on the separator
-    // The cursor keys, Tab and Home/End move the highlight, Enter chooses it, the digits 1 to 9
-    // choose a program, F10 and Backspace give Close; anything else gives None.
+    // Up, Left and Shift+Tab move the highlight up, Tab and Right down (both wrap, over the
+    // separator), Home and PgUp to the first entry, End and PgDn to the last; Enter chooses
+    // it, the digits 1 to 9 choose a program, F10 and Backspace give Close; anything else
+    // gives None.
     MenuChoice key(int k);
     Rect entryRect(int row) const;
 
+    int separatorRow() const;        // -1 when there are no programs, and so no separator
+    int rowAt(int x, int y) const;   // -1 outside the entries and on the separator
+    MenuChoice choiceOf(int row) const;
+
     const ProgramList* programs = nullptr;
+    int pointerX = -1, pointerY = -1; // where the pointer was at the last look
+
+private:
+    void highlight(int row);
+    void step(int direction);
+    void drawRow(int row) const;
 };
 
 } // namespace morvel::desktop

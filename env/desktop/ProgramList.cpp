@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CutText.h"
+#include "platform/Files.h"
 #include "protocol/Mailbox.h"
 #include "runtime/KernelClient.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* TITLE_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Title%d,";
 constexpr const char* PROGRAM_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Program%d,";
+constexpr const char* ICON_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Icon%d,";
 // The kernel answers a missing key with this text in place of a value.
 constexpr const char* MISSING_KEY = "Subfunction ";
 constexpr size_t KEY_CHARS = 64;
@@ -25,10 +27,28 @@ bool readKey(const char* format, int n, MailText& value) {
     return std::strncmp(value.text, MISSING_KEY, std::strlen(MISSING_KEY)) != 0;
 }
 
+// The file is named relative to the home directory, as the program paths are; while the
+// desktop loads, the current directory is its own.
+void readIcon(int n, const char* home, MenuIcon& icon) {
+    icon.present = false;
+    MailText name;
+    if (!readKey(ICON_KEY, n, name) || name.text[0] == 0) return;
+    char path[dos::MAX_PATH];
+    const size_t homeLength = std::strlen(home);
+    const char* separator = homeLength > 0 && home[homeLength - 1] == '\\' ? "" : "\\";
+    const int length = std::snprintf(path, sizeof path, "%s%s%s", home, separator, name.text);
+    const char* problem = length < 0 || size_t(length) >= sizeof path ? "has too long a path" : loadMenuIcon(path, icon);
+    if (problem == nullptr) return;
+    char line[LOG_CHARS];
+    std::snprintf(line, sizeof line, "Desktop: the icon file %.80s of program %d %s", name.text, n, problem);
+    writeLog(line);
+}
+
 } // namespace
 
 void ProgramList::load() {
     count = 0;
+    const MailText home = getHomeDirectory();
     for (int n = 1; n <= MAX_PROGRAMS; ++n) {
         MailText title, path;
         if (!readKey(TITLE_KEY, n, title) || !readKey(PROGRAM_KEY, n, path)) return;
@@ -42,6 +62,7 @@ void ProgramList::load() {
         Entry& e = entries[count++];
         copyCut(e.title, TITLE_CHARS, title.text);
         copyCut(e.path, PATH_CHARS, path.text);
+        readIcon(n, home.text, e.icon);
     }
 }
 

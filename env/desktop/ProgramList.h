@@ -1,7 +1,9 @@
 #pragma once
 // The programs the menu offers, read from the desktop's registry keys TitleN and ProgramN
-// for N = 1 upward until a key is missing.
+// for N = 1 upward until a key is missing, each with the icon its key IconN names, if any.
 #include <cstddef>
+
+#include "MenuIcons.h"
 
 namespace morvel::desktop {
 
@@ -13,10 +15,13 @@ struct ProgramList {
     struct Entry {
         char title[TITLE_CHARS + 1];
         char path[PATH_CHARS + 1];
+        MenuIcon icon;
     };
     Entry entries[MAX_PROGRAMS] = {};
     int count = 0;
 
+    // A missing or empty IconN leaves the entry without an icon; one naming a file that
+    // cannot be read as an icon does too, with a log line.
     void load();
 };
 

@@ -17,11 +17,14 @@ namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::readFile;
 
-// Boot with the welcome box closed; the task bar's "Programs" opens the desktop's menu, whose
-// entries stand 18 pixels apart from y = 348.
+// Boot with the welcome box closed; the task bar's "Programs" opens the desktop's menu: the six
+// programs in rows of 18 pixels from y = 279, then a separator and the desktop's own three
+// entries, down to the task bar at 452. startFromMenu clicks the middle of program entry N.
 inline const char* const BOOT = "wait 50\nkey enter\nwait 20\n";
+inline constexpr int MENU_TOP_ENTRY = 279, MENU_ROW = 18;
 inline std::string startFromMenu(int entry) {
-    return "click 35 465\nwait 20\nclick 30 " + std::to_string(348 + 18 * (entry - 1) + 1) + "\nwait 20\n";
+    return "click 35 465\nwait 20\nclick 30 " + std::to_string(MENU_TOP_ENTRY + MENU_ROW * (entry - 1) + MENU_ROW / 2) +
+           "\nwait 20\n";
 }
 inline const char* const SHUT_DOWN = "click 600 466\n";
 inline const char* const ASIDE = "move 600 300\nwait 20\n"; // the pointer away from every window

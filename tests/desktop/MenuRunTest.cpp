@@ -1,4 +1,265 @@
-// The desktop in the whole shell, run headless from the assembled drive.
+// The desktop's menu and keys in the whole shell, run headless from the assembled drive: the
+// menu's picture (icons, separator, own entries, the highlight) against references, the hover
+// that draws only what changes, the keys that open, move and choose, the busy pointer around a
+// start, the screen put back on close, and the keys the desktop leaves in the kernel's buffer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/Screenshot.h"
 #include "tests/apps/AppRun.h"
+
+namespace {
+
+using namespace app_run;
+
+// The menu on 640 x 480 (as startFromMenu knows it): the frame from (3, 276) to (152, 451);
+// six program rows of 18 pixels from y = 279, the separator's 8 rows, the three own entries.
+constexpr int MENU_X1 = 3, MENU_X2 = 152, MENU_Y1 = 276, MENU_Y2 = 451;
+constexpr int FIRST_ROW = 279, ROW = 18, SEPARATOR = 8;
+int rowMiddle(int row) { return FIRST_ROW + ROW * row + ROW / 2; } // a program row, from 0
+int ownMiddle(int own) { return FIRST_ROW + ROW * 6 + SEPARATOR + ROW * own + ROW / 2; }
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string moveTo(int x, int y) { return "move " + at(x, y) + "\nwait 20\n"; }
+const char* const OPEN = "click 35 465\nwait 20\n";
+const char* const QUIT = "key esc\nwait 50\n"; // the kernel's own way out, whatever is open
+
+// One call the desktop made itself in a slice (not the calls nested in those).
+struct Call {
+    int vector = 0, code = 0;
+    std::vector<int> in;
+};
+// The desktop's slices (event 2 on vector 0x92), each with the pointer position its input
+// state answer gave and its own calls.
+struct Slice {
+    int x = -1, y = -1;
+    std::vector<Call> calls;
+    bool draws() const {
+        for (const Call& c : calls)
+            if (c.vector == 0xa0) return true;
+        return false;
+    }
+    bool calls91(int code) const {
+        for (const Call& c : calls)
+            if (c.vector == 0x91 && c.code == code) return true;
+        return false;
+    }
+};
+
+// The mouse driver's scaling may put the pointer a pixel beside where the script moved it.
+bool near(const Slice& s, int x, int y) { return std::abs(s.x - x) <= 1 && std::abs(s.y - y) <= 1; }
+
+std::vector<int> bytesAfter(const std::string& line, const std::string& key) {
+    std::vector<int> bytes;
+    size_t at = line.find(key);
+    if (at == std::string::npos) return bytes;
+    std::istringstream in(line.substr(at + key.size(), line.find(" |", at) - at - key.size()));
+    for (std::string b; in >> b;) bytes.push_back(std::stoi(b, nullptr, 16));
+    return bytes;
+}
+
+Call parseCall(const std::string& body) {
+    Call c;
+    c.vector = std::stoi(body.substr(2, 4), nullptr, 16);
+    c.code = std::stoi(body.substr(body.find("code=") + 5));
+    c.in = bytesAfter(body, " in=");
+    return c;
+}
+
+std::vector<Slice> desktopSlices(const std::string& trace) {
+    std::vector<Slice> slices;
+    std::istringstream in(trace);
+    bool inSlice = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("> 0x92 code=2 ", 0) == 0) {
+            slices.emplace_back();
+            inSlice = true;
+        } else if (line.rfind("< ", 0) == 0 || line.rfind("> ", 0) == 0) {
+            inSlice = false;
+        } else if (inSlice && line.rfind("  > ", 0) == 0) {
+            slices.back().calls.push_back(parseCall(line.substr(2)));
+        } else if (inSlice && line.rfind("  < 0x91 code=42 ", 0) == 0) {
+            std::vector<int> out = bytesAfter(line, " out=");
+            if (out.size() >= 4) {
+                slices.back().x = out[0] << 8 | out[1];
+                slices.back().y = out[2] << 8 | out[3];
+            }
+        }
+    }
+    return slices;
+}
+
+class MenuRun : public AppRun {
+protected:
+    void useResolution(const std::string& mode) {
+        const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+        std::string text = readFile(reg);
+        const std::string key = ",Resolution,= 640x480x256,";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, key.size(), ",Resolution,= " + mode + ",");
+        testing_support::writeFile(reg, text);
+    }
+    // The rectangle of a shot, as a picture of its own, against tests/reference/NAME.png.
+    std::string compareCut(const std::string& shotName, const std::string& name, int x1, int y1, int x2, int y2) {
+        const Picture p = picture(shotName);
+        if (p.pixels.empty()) return "no shot " + shotName;
+        std::vector<uint8_t> pixels;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) pixels.push_back(p.at(x, y));
+        dos::DacEntry dac[256];
+        for (size_t i = 0; i < 256 && i < p.palette.size(); ++i)
+            dac[i] = {uint8_t(p.palette[i].red >> 2), uint8_t(p.palette[i].green >> 2), uint8_t(p.palette[i].blue >> 2)};
+        const fs::path cut = dir / (name + ".png");
+        if (!host::writeIndexedPng(cut.string(), pixels.data(), x2 - x1 + 1, y2 - y1 + 1, dac, 256))
+            return "cannot write " + cut.string();
+        return testing_support::compareWithReference(cut, name);
+    }
+    bool loaded(const std::string& program) const { return logged(program, "succesfully loaded."); }
+};
+
+// By the mouse: the six programs with the Information icon, the separator and the three own
+// entries; the entry under the pointer highlighted, nothing highlighted on the separator or
+// off the entries, and a click on the separator leaves the menu open.
+TEST_F(MenuRun, OpenedByTheMouseItHighlightsTheEntryUnderThePointerAndNeverTheSeparator) {
+    const int separatorY = FIRST_ROW + ROW * 6 + SEPARATOR / 2;
+    run(std::string(BOOT) + OPEN + moveTo(30, rowMiddle(1)) + shot("second") + moveTo(120, separatorY) +
+        shot("separator") + "click " + at(120, separatorY) + "\nwait 20\n" + shot("clicked") + moveTo(300, 200) +
+        shot("off") + QUIT);
+    EXPECT_EQ(compareCut("second", "menu-hover-second", MENU_X1, MENU_Y1, MENU_X2, MENU_Y2), "");
+    // The pointer stands on the separator, at the right; everything left of it is the
+    // unhighlighted menu, and stays so after the click there.
+    EXPECT_EQ(compareCut("separator", "menu-plain", MENU_X1, MENU_Y1, 110, MENU_Y2), "");
+    EXPECT_EQ(compareCut("clicked", "menu-plain", MENU_X1, MENU_Y1, 110, MENU_Y2), "") << "the menu stays open";
+    EXPECT_EQ(compareCut("off", "menu-plain", MENU_X1, MENU_Y1, 110, MENU_Y2), "");
+    const Picture second = picture("second");
+    const Picture off = picture("off");
+    const uint8_t lit = second.at(140, rowMiddle(1)), face = off.at(140, rowMiddle(1));
+    EXPECT_NE(lit, face);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(off.at(140, rowMiddle(row)), face) << "row " << row << " lit with the pointer off the menu";
+    EXPECT_EQ(second.at(140, rowMiddle(0)), face);
+    EXPECT_EQ(second.at(140, rowMiddle(2)), face);
+    // The Information icon: its blue disc beside the third title, nothing beside the second.
+    const Picture plain = picture("separator");
+    EXPECT_GT(countOf(plain, 167, 6, rowMiddle(2) - 8, 22, rowMiddle(2) + 8), 20);
+    EXPECT_EQ(countOf(plain, 167, 6, rowMiddle(1) - 8, 22, rowMiddle(1) + 8), 0);
+}
+
+// Only the rows that change are drawn: a move within an entry, or within the separator, makes
+// the desktop send nothing at all to the driver; a move to another entry draws in one slice.
+TEST_F(MenuRun, AHoverThatChangesNothingSendsNothingToTheDriver) {
+    const int separatorY = FIRST_ROW + ROW * 6 + SEPARATOR / 2;
+    run(std::string(BOOT) + OPEN + moveTo(30, rowMiddle(1)) + moveTo(120, rowMiddle(1) - 6) + moveTo(30, rowMiddle(3)) +
+        moveTo(40, separatorY) + moveTo(130, separatorY + 1) + QUIT);
+    struct Expect {
+        int x, y, drawingSlices;
+    };
+    const Expect expects[] = {{30, rowMiddle(1), 1},
+                              {120, rowMiddle(1) - 6, 0},
+                              {30, rowMiddle(3), 1},
+                              {40, separatorY, 1}, // the highlight of row 3 goes
+                              {130, separatorY + 1, 0}};
+    const std::vector<Slice> slices = desktopSlices(trace);
+    for (const Expect& e : expects) {
+        int seen = 0, drawing = 0;
+        for (const Slice& s : slices) {
+            if (!near(s, e.x, e.y)) continue;
+            ++seen;
+            drawing += s.draws();
+        }
+        EXPECT_GT(seen, 3) << at(e.x, e.y);
+        EXPECT_EQ(drawing, e.drawingSlices) << at(e.x, e.y);
+    }
+}
+
+// F10 with no window shown opens the menu with its first entry lit; Up wraps to the last,
+// Tab back to the first and on; Enter starts the program of the lit entry, a digit the program
+// of its number; Backspace and F10 close the menu. On 800 x 600, where the menu stands 120
+// pixels lower than on 640 x 480.
+TEST_F(MenuRun, F10OpensItAndTheKeysMoveTheHighlightAndChoose) {
+    useResolution("800x600x256");
+    const int dy = 120;
+    run(std::string(BOOT) + "key f10\nwait 20\n" + shot("first") + "key up\nwait 20\n" + shot("last") +
+        "key tab\nwait 5\nkey tab\nwait 5\nkey right\nwait 5\nkey left\nwait 5\nkey shift+tab\nwait 5\nkey tab\nwait 5\n"
+        "key tab\nwait 20\n" + shot("third") + "key backspace\nwait 20\n" + shot("closed") + "key f10\nwait 20\nkey end\n"
+        "wait 5\nkey home\nwait 5\nkey pgdn\nwait 5\nkey pgup\nwait 5\nkey f10\nwait 20\n" + shot("closedAgain") +
+        "key f10\nwait 20\nkey tab\nwait 5\nkey tab\nwait 5\nkey enter\nwait 100\n" + moveTo(300, 590) +
+        "key f10\nwait 20\nkey 2\nwait 100\n" + QUIT);
+    EXPECT_EQ(compareCut("first", "menu-keys-first-800", MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy), "");
+    EXPECT_EQ(compareCut("third", "menu-keys-third-800", MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy), "");
+    const Picture first = picture("first"), last = picture("last"), closed = picture("closed");
+    const uint8_t lit = first.at(140, rowMiddle(0) + dy), face = first.at(140, rowMiddle(1) + dy);
+    EXPECT_NE(lit, face);
+    EXPECT_EQ(last.at(140, ownMiddle(2) + dy), lit) << "Up from the first entry wraps to \"Shut down...\"";
+    EXPECT_EQ(last.at(140, rowMiddle(0) + dy), face);
+    const uint8_t background = closed.at(300, 200);
+    EXPECT_EQ(countOf(closed, background, MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy),
+              (MENU_X2 - MENU_X1 + 1) * (MENU_Y2 - MENU_Y1 + 1))
+        << "Backspace closed the menu";
+    const Picture again = picture("closedAgain");
+    EXPECT_EQ(countOf(again, background, MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy),
+              (MENU_X2 - MENU_X1 + 1) * (MENU_Y2 - MENU_Y1 + 1))
+        << "F10 closed the menu";
+    EXPECT_TRUE(loaded("Morvel Info")) << "Enter on the third entry starts the Information program";
+    EXPECT_TRUE(loaded("Did You Know")) << "the digit 2 starts the second program";
+    EXPECT_FALSE(loaded("Graphics Settings"));
+}
+
+// The busy pointer (shape 1) is set just before the kernel's start of the program, and the
+// arrow again just after it, in the same slice of the desktop.
+TEST_F(MenuRun, StartingAProgramShowsTheBusyPointerUntilTheKernelHasLoadedIt) {
+    run(std::string(BOOT) + startFromMenu(4) + QUIT);
+    ASSERT_TRUE(loaded("Slider Test Program"));
+    int starts = 0;
+    for (const Slice& s : desktopSlices(trace)) {
+        for (size_t i = 0; i < s.calls.size(); ++i) {
+            if (s.calls[i].vector != 0x91 || s.calls[i].code != 48) continue;
+            ++starts;
+            std::vector<int> before, after; // the shapes set around the start
+            for (size_t j = 0; j < i; ++j)
+                if (s.calls[j].code == 7 && s.calls[j].vector == 0x91) before = s.calls[j].in;
+            for (size_t j = s.calls.size(); j > i + 1; --j)
+                if (s.calls[j - 1].code == 7 && s.calls[j - 1].vector == 0x91) after = s.calls[j - 1].in;
+            EXPECT_EQ(before, (std::vector<int>{0, 1})) << "the hourglass before function 48";
+            EXPECT_EQ(after, (std::vector<int>{0, 0})) << "the arrow after it";
+        }
+    }
+    EXPECT_EQ(starts, 1);
+}
+
+// A menu closed by a click outside it puts back exactly the screen it covered: the shot after
+// is the shot before, pixel for pixel, with a program's window under the menu.
+TEST_F(MenuRun, ClosedByAClickOutsideItPutsBackExactlyTheScreenItCovered) {
+    setAutoRun("PROGRAMS\\SLIDER\\SLIDER.EXE");
+    run(std::string(BOOT) + moveTo(500, 200) + shot("before") + OPEN + shot("open") + "click " + at(500, 200) +
+        "\nwait 20\n" + shot("after") + QUIT);
+    const Picture before = picture("before"), open = picture("open"), after = picture("after");
+    EXPECT_GT(differingIn(before, open, MENU_X1, MENU_Y1, MENU_X2, MENU_Y2), 5000) << "the menu was open";
+    EXPECT_EQ(differing(before, after), 0);
+}
+
+// The desktop reads keys only while no program could want them: with the pointer over the
+// slider example's window it asks for none, and an F10 typed there stays in the kernel's buffer
+// (no menu) until the pointer goes to the task bar, where the desktop reads it.
+TEST_F(MenuRun, LeavesTheKeysInTheKernelsBufferWhileThePointerIsOverAWindow) {
+    run(std::string(BOOT) + startFromMenu(4) + moveTo(300, 150) + "key f10\nwait 20\ntype ab\nwait 20\n" +
+        shot("over") + moveTo(300, 466) + shot("bar") + QUIT);
+    ASSERT_TRUE(loaded("Slider Test Program"));
+    int over = 0;
+    for (const Slice& s : desktopSlices(trace)) {
+        if (!near(s, 300, 150)) continue;
+        ++over;
+        EXPECT_FALSE(s.calls91(51)) << "the desktop asked for a key with the pointer over the window";
+    }
+    EXPECT_GT(over, 10);
+    const Picture overShot = picture("over"), bar = picture("bar");
+    const uint8_t background = overShot.at(100, 300);
+    EXPECT_EQ(countOf(overShot, background, 10, 300, 140, 440), 131 * 141) << "no menu while over the window";
+    EXPECT_GT(differingIn(overShot, bar, MENU_X1, MENU_Y1, MENU_X2, MENU_Y2), 5000) << "the F10 was kept for later";
+}
+
+} // namespace
