@@ -88,13 +88,14 @@ inline int differing(const Picture& a, const Picture& b) {
     return n + int(a.pixels.size() != b.pixels.size()) * 1000000;
 }
 
-// The pixels of the task bar's first program button that differ from the bar's plain grey:
-// 0 when no program has a button there.
+// The pixels of the task bar's first program button (x 71 to 177, y 455 to 476 on a 640 x 480
+// screen) that differ from the bar's plain face, seen in the gap after "Programs": 0 when no
+// program has a button there.
 inline int taskButtonPixels(const Picture& p) {
-    const uint8_t bar = p.at(400, 466);
+    const uint8_t bar = p.at(68, 466);
     int n = 0;
-    for (int y = 454; y <= 476; ++y)
-        for (int x = 70; x <= 190; ++x) n += p.at(x, y) != bar;
+    for (int y = 455; y <= 476; ++y)
+        for (int x = 71; x <= 177; ++x) n += p.at(x, y) != bar;
     return n;
 }
 
