@@ -27,7 +27,8 @@ constexpr int PAGE_DOWN = EXTENDED + 81;
 constexpr int SHIFT_TAB = EXTENDED + 15;
 } // namespace key
 
-// The next key from the kernel's buffer (kernel functions 51 and 52), NO_KEY when none.
+// The next key from the kernel's buffer (kernel functions 51 and 52), NO_KEY when none. A
+// cursor down just before another key leaves that key whole.
 int takeKey();
 
 } // namespace morvel::desktop

@@ -37,7 +37,8 @@ void readIcon(int n, const char* home, MenuIcon& icon) {
     const size_t homeLength = std::strlen(home);
     const char* separator = homeLength > 0 && home[homeLength - 1] == '\\' ? "" : "\\";
     const int length = std::snprintf(path, sizeof path, "%s%s%s", home, separator, name.text);
-    const char* problem = length < 0 || size_t(length) >= sizeof path ? "has too long a path" : loadMenuIcon(path, icon);
+    const bool fits = length >= 0 && size_t(length) < sizeof path;
+    const char* problem = fits ? loadMenuIcon(path, icon) : "has too long a path";
     if (problem == nullptr) return;
     char line[LOG_CHARS];
     std::snprintf(line, sizeof line, "Desktop: the icon file %.80s of program %d %s", name.text, n, problem);

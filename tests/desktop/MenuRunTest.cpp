@@ -112,7 +112,8 @@ protected:
             for (int x = x1; x <= x2; ++x) pixels.push_back(p.at(x, y));
         dos::DacEntry dac[256];
         for (size_t i = 0; i < 256 && i < p.palette.size(); ++i)
-            dac[i] = {uint8_t(p.palette[i].red >> 2), uint8_t(p.palette[i].green >> 2), uint8_t(p.palette[i].blue >> 2)};
+            dac[i] = {uint8_t(p.palette[i].red >> 2), uint8_t(p.palette[i].green >> 2),
+                      uint8_t(p.palette[i].blue >> 2)};
         const fs::path cut = dir / (name + ".png");
         if (!host::writeIndexedPng(cut.string(), pixels.data(), x2 - x1 + 1, y2 - y1 + 1, dac, 256))
             return "cannot write " + cut.string();
@@ -120,6 +121,49 @@ protected:
     }
     bool loaded(const std::string& program) const { return logged(program, "succesfully loaded."); }
 };
+
+// IconN keys that name no usable icon file: each entry is drawn without an icon and gets one
+// log line; a good file under another name is drawn beside its entry, and the menu works.
+TEST_F(MenuRun, AnIconFileThatIsMissingShortLongOrTooFarAwayGivesNoIconAndOneLogLine) {
+    const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    std::string text = readFile(reg);
+    const std::string icons[] = {"Programs\\NOWHERE.QMI", "Programs\\SHORT.QMI", "Programs\\LONG.QMI",
+                                 "Programs\\" + std::string(90, 'D') + ".QMI", "Programs\\GOOD.QMI"};
+    const int programs[] = {1, 2, 4, 5, 6};
+    for (int i = 0; i < 5; ++i) {
+        const std::string after = ",Program" + std::to_string(programs[i]) + ",= ";
+        const size_t line = text.find("\r\n", text.find(after));
+        ASSERT_NE(line, std::string::npos);
+        text.insert(line + 2, "    ,Icon" + std::to_string(programs[i]) + ",= " + icons[i] + ",\r\n");
+    }
+    testing_support::writeFile(reg, text);
+    const std::string good = readFile(drive / "MORVEL" / "PROGRAMS" / "SYSINFO" / "VAVUZI.QMI");
+    ASSERT_EQ(good.size(), 256u);
+    testing_support::writeFile(drive / "MORVEL" / "PROGRAMS" / "SHORT.QMI", good.substr(0, 255));
+    testing_support::writeFile(drive / "MORVEL" / "PROGRAMS" / "LONG.QMI", good + "x");
+    testing_support::writeFile(drive / "MORVEL" / "PROGRAMS" / "GOOD.QMI", good);
+    run(std::string(BOOT) + OPEN + moveTo(300, 200) + shot("menu") + "click " + at(30, rowMiddle(5)) + "\nwait 100\n" +
+        QUIT);
+    const std::pair<int, const char*> faults[] = {{1, "could not be opened"},
+                                                  {2, "is not 256 bytes long"},
+                                                  {4, "is not 256 bytes long"},
+                                                  {5, "has too long a path"}};
+    for (const auto& [n, problem] : faults) {
+        const std::string line = "of program " + std::to_string(n) + " " + problem;
+        const size_t first = trace.find(line);
+        EXPECT_NE(first, std::string::npos) << line;
+        // Each log line shows twice in the trace: the call and its answer.
+        EXPECT_EQ(trace.find(line, trace.find(line, first + 1) + 1), std::string::npos) << line << " more than once";
+    }
+    const Picture menu = picture("menu");
+    const uint8_t face = menu.at(140, rowMiddle(0));
+    for (int row : {0, 1, 3, 4})
+        EXPECT_EQ(countOf(menu, face, 6, rowMiddle(row) - 8, 21, rowMiddle(row) + 7), 16 * 16)
+            << "an icon at row " << row;
+    EXPECT_GT(countOf(menu, 167, 6, rowMiddle(5) - 8, 22, rowMiddle(5) + 8), 20) << "the good icon at row 5";
+    EXPECT_GT(countOf(menu, 167, 6, rowMiddle(2) - 8, 22, rowMiddle(2) + 8), 20) << "Information keeps its icon";
+    EXPECT_TRUE(loaded("KDE Button Example")) << "the menu still starts its programs";
+}
 
 // By the mouse: the six programs with the Information icon, the separator and the three own
 // entries; the entry under the pointer highlighted, nothing highlighted on the separator or
@@ -184,9 +228,10 @@ TEST_F(MenuRun, F10OpensItAndTheKeysMoveTheHighlightAndChoose) {
     useResolution("800x600x256");
     const int dy = 120;
     run(std::string(BOOT) + "key f10\nwait 20\n" + shot("first") + "key up\nwait 20\n" + shot("last") +
-        "key tab\nwait 5\nkey tab\nwait 5\nkey right\nwait 5\nkey left\nwait 5\nkey shift+tab\nwait 5\nkey tab\nwait 5\n"
-        "key tab\nwait 20\n" + shot("third") + "key backspace\nwait 20\n" + shot("closed") + "key f10\nwait 20\nkey end\n"
-        "wait 5\nkey home\nwait 5\nkey pgdn\nwait 5\nkey pgup\nwait 5\nkey f10\nwait 20\n" + shot("closedAgain") +
+        "key tab\nwait 5\nkey tab\nwait 5\nkey right\nwait 5\nkey left\nwait 5\nkey shift+tab\nwait 5\n"
+        "key tab\nwait 5\nkey tab\nwait 20\n" + shot("third") + "key backspace\nwait 20\n" + shot("closed") +
+        "key f10\nwait 20\nkey end\nwait 5\nkey home\nwait 5\nkey pgdn\nwait 5\nkey pgup\nwait 5\nkey f10\nwait 20\n" +
+        shot("closedAgain") +
         "key f10\nwait 20\nkey tab\nwait 5\nkey tab\nwait 5\nkey enter\nwait 100\n" + moveTo(300, 590) +
         "key f10\nwait 20\nkey 2\nwait 100\n" + QUIT);
     EXPECT_EQ(compareCut("first", "menu-keys-first-800", MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy), "");
@@ -207,6 +252,46 @@ TEST_F(MenuRun, F10OpensItAndTheKeysMoveTheHighlightAndChoose) {
     EXPECT_TRUE(loaded("Morvel Info")) << "Enter on the third entry starts the Information program";
     EXPECT_TRUE(loaded("Did You Know")) << "the digit 2 starts the second program";
     EXPECT_FALSE(loaded("Graphics Settings"));
+}
+
+// Cursor down reaches the desktop as a lone prefix (the kernel takes its second byte, 80):
+// typed just before another key, in the same slice, it is dropped and that key still counts.
+TEST_F(MenuRun, ACursorDownJustBeforeAnotherKeyLeavesThatKeyWhole) {
+    run(std::string(BOOT) + "key down\nkey f10\nwait 20\n" + shot("open") +
+        "key down\nkey tab\nkey down\nkey enter\nwait 100\n" + QUIT);
+    const Picture open = picture("open");
+    EXPECT_NE(open.at(140, rowMiddle(0)), open.at(140, rowMiddle(1)))
+        << "F10 after cursor down opened the menu, its first entry lit";
+    EXPECT_TRUE(loaded("Did You Know")) << "Tab and Enter after cursor down chose the second entry";
+}
+
+// The own entries, chosen by a click: the log viewer asks the kernel for its log (function
+// 17), the about box asks the driver its name (operation 230), and "Shut down..." asks first:
+// Enter on its question shuts the shell down (function 255) with no Esc needed. The desktop
+// makes none of these calls before the choice.
+TEST_F(MenuRun, TheOwnEntriesOpenTheLogViewerTheAboutBoxAndTheShutdownQuestion) {
+    struct Case {
+        const char* name;
+        int own, vector, code;
+        const char* after;
+    };
+    const Case cases[] = {{"log viewer", 0, 0x91, 17, QUIT},
+                          {"about box", 1, 0xa0, 230, QUIT},
+                          {"shutdown question", 2, 0x91, 255, "key enter\nwait 50\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(std::string(BOOT) + OPEN + "click " + at(30, ownMiddle(c.own)) + "\nwait 30\n" + c.after);
+        int before = 0, after = 0;
+        bool chosen = false;
+        for (const Slice& s : desktopSlices(trace)) {
+            bool calls = false;
+            for (const Call& call : s.calls) calls = calls || (call.vector == c.vector && call.code == c.code);
+            (chosen ? after : before) += calls;
+            chosen = chosen || near(s, 30, ownMiddle(c.own));
+        }
+        EXPECT_EQ(before, 0);
+        EXPECT_GE(after, 1);
+    }
 }
 
 // The busy pointer (shape 1) is set just before the kernel's start of the program, and the
