@@ -455,12 +455,11 @@ TEST_P(DesktopMenuTest, ListsTheRegistryTitlesUpToTheFirstMissingKey) {
     EXPECT_EQ(stage.keysAsked.back(), DESKTOP_KEY + c.lastKeyAsked);
     size_t mark = stage.drawn.size();
     openMenu();
-    if (c.shown.empty()) {
-        EXPECT_EQ(count(GfxOp::SaveArea, mark), 0u) << "no menu without programs";
-        return;
-    }
+    // The desktop's own entries follow the programs, and stand alone when there are none.
+    std::vector<std::string> shown = c.shown;
+    for (const char* own : {"Log viewer", "About Morvel", "Shut down..."}) shown.push_back(own);
     ASSERT_EQ(count(GfxOp::SaveArea, mark), 1u);
-    EXPECT_EQ(textsFrom(mark), c.shown);
+    EXPECT_EQ(textsFrom(mark), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -472,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"None", {}, {}, {}, "Title1,"},
         MenuCase{"AtMostNine", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {},
                  {"Title 1", "Title 2", "Title 3", "Title 4", "Title 5", "Title 6", "Title 7", "Title 8", "Title 9"},
-                 "Program9,"}),
+                 "Icon9,"}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopTest, PathTooLongForTheKernelIsLeftOutWithALogLine) {
