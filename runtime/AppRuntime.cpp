@@ -1,6 +1,7 @@
 #include "runtime/AppRuntime.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
@@ -76,6 +77,8 @@ HandOver handOver() {
     resetCursor();
     char kernelVersion[VERSION_CHARS + 1];
     popString(kernelVersion, sizeof kernelVersion);
+    static_assert(sizeof state.kernelVersion == sizeof kernelVersion);
+    std::memcpy(state.kernelVersion, kernelVersion, sizeof kernelVersion);
     if (versionAbove(theApplet.requiredVersion, kernelVersion)) return HandOver::KernelTooOld;
     state.savedVector = dos::getVector(state.ownVector);
     dos::setVector(state.ownVector, dos::codeAddress(appEventHandler));

@@ -24,6 +24,7 @@ struct RuntimeState {
     uint16_t iconBlock = 0;
     uint16_t psp = 0;
     CachedInput cachedInput;
+    char kernelVersion[6] = {}; // as the kernel gave it at the hand-over
 };
 
 RuntimeState& runtime();

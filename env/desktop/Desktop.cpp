@@ -139,21 +139,26 @@ bool holdsKeyboard(int x, int y) {
 }
 
 void keyPressed(int k) {
-    DialogResult r = dialogs::key(k);
-    if (r != DialogResult::NotMine) {
-        handle(r);
+    if (dialogs::modal()) {
+        handle(dialogs::key(k));
         return;
     }
-    if (dialogs::modal()) return;
     if (menu.isOpen) {
         MenuChoice c = menu.key(k);
         if (c.item == MenuItem::Close) closeMenu();
         else choose(c);
         return;
     }
+    DialogResult r = dialogs::key(k);
+    if (r != DialogResult::NotMine) {
+        handle(r);
+        return;
+    }
     switch (k) {
     case key::F10: openMenu(true); break;
     case key::F6: cycleTasks(); break;
+    case key::F1: dialogs::openAbout(layout, tasks); break;
+    case key::F2: dialogs::openLogViewer(layout); break;
     default: break;
     }
 }
@@ -234,7 +239,8 @@ void onSlice() {
     taskBar.tickClock(layout);
     int x, y;
     cachedMousePosition(x, y);
-    if (dialogs::anyOpen()) handle(dialogs::slice(tasks));
+    // An open menu may cover the desktop's windows: they wait until it has closed.
+    if (dialogs::anyOpen() && !menu.isOpen) handle(dialogs::slice(tasks));
     if (menu.isOpen) menu.hover(x, y);
     readKeys(x, y);
     // The kernel's click flag lives for one round, and a release that a later program's input

@@ -26,7 +26,8 @@ inline std::string startFromMenu(int entry) {
     return "click 35 465\nwait 20\nclick 30 " + std::to_string(MENU_TOP_ENTRY + MENU_ROW * (entry - 1) + MENU_ROW / 2) +
            "\nwait 20\n";
 }
-inline const char* const SHUT_DOWN = "click 600 466\n";
+// The task bar's "Shut down", and Enter for the question's "Shut down".
+inline const char* const SHUT_DOWN = "click 600 466\nwait 20\nkey enter\n";
 inline const char* const ASIDE = "move 600 300\nwait 20\n"; // the pointer away from every window
 inline std::string click(int x, int y) {
     return "click " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";

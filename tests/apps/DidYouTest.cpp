@@ -29,7 +29,7 @@ const char* const BOOT = "wait 50\nkey enter\nwait 20\n";
 // The desktop's task bar and menu: "Programs" at the left end, "Did You Know" its second entry.
 const char* const START_DID_YOU_KNOW = "click 35 465\nwait 20\nclick 30 367\nwait 50\n";
 const char* const ASIDE = "move 600 20\nwait 20\n"; // the pointer away from the window
-const char* const SHUT_DOWN = "click 600 466\n";
+const char* const SHUT_DOWN = "click 600 466\nwait 20\nkey enter\n"; // and yes to the question
 const std::string CLOSE_BOX = "click " + std::to_string(WX + WW - 15) + " " + std::to_string(WY + 13) + "\nwait 200\n";
 const std::string NEXT = "click 400 259\nwait 50\n", PREVIOUS = "click 335 259\nwait 50\n", CLOSE = "click 465 259\nwait 200\n";
 const char* const LOG_NOT_OPENED = "F Program (Did You Know) could not load his image 'dyknow.raw'";

@@ -28,7 +28,7 @@ constexpr int START_X = 144, START_Y = 64; // centred on 640 x 480
 
 // The desktop's task bar and menu: "Programs" at the left end, "Information" its third entry.
 const char* const START_INFORMATION = "click 35 465\nwait 20\nclick 30 385\n";
-const char* const SHUT_DOWN = "click 600 466\n";
+const char* const SHUT_DOWN = "click 600 466\nwait 20\nkey enter\n"; // and yes to the question
 
 bool isShade(uint8_t index) { return index >= 167 && index <= 174; }
 

@@ -202,7 +202,8 @@ expect_clean_end "morvel did not end after the program"
 [ -z "$(xdotool search --name '^Morvel$' 2>/dev/null)" ] || fail "the window is still there"
 ok "closed, status 0"
 
-# ---- The shell: boot in the window, close the welcome box, click "Shut down" on the task bar.
+# ---- The shell: boot in the window, close the welcome box, click "Shut down" on the task bar
+# and answer its question with Enter.
 cp -r "$shell_drive" "$work/shell" || fail "cannot copy the shell's drive"
 : >"$out"
 checked=0
@@ -217,6 +218,8 @@ sleep 0.5
 xdotool mousemove --sync --window "$window" 600 466
 sleep 0.3
 xdotool click 1
+sleep 0.5
+xdotool key Return # yes to the question that asks first
 expect_clean_end "the shell did not shut down after the click on Shut down"
 grep -q "Shutting down kernel..." "$out" || fail "no shutdown text"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell"
@@ -269,6 +272,7 @@ sleep 1
 click_at 529 107
 expect_log "succesfully unloaded."
 click_at 600 466 # "Shut down"
+click_at 265 245 # and "Shut down" in the question that asks first
 expect_clean_end "the shell did not shut down after the Information window"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the Information window"
 ok "the Information window was dragged and closed, and the shell shut down, status 0"
@@ -304,6 +308,7 @@ ok "check box 1 shows its on mark after a real click"
 click_at 404 152
 expect_log "succesfully unloaded." "CheckBox Dizo20 Example"
 click_at 600 466 # "Shut down"
+click_at 265 245 # and "Shut down" in the question that asks first
 expect_clean_end "the shell did not shut down after the check box example"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the check box example"
 ok "the check box example toggled a box and was closed, and the shell shut down, status 0"

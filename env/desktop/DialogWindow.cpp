@@ -1,0 +1,113 @@
+#include "DialogWindow.h"
+
+#include "lib/GraphicsClient.h"
+#include "lib/XmsLibrary.h"
+#include "runtime/KernelClient.h"
+
+namespace morvel::desktop {
+
+namespace {
+
+// The close box of the title bitmap, from the window's right edge.
+constexpr int CLOSE_TOP = 8, CLOSE_BOTTOM = 19, CLOSE_SIDE = 12;
+// Marks this close to the pointer's hot spot may show the pointer itself.
+constexpr int POINTER_REACH = 24;
+
+DialogWindow* beingMoved = nullptr;
+
+bool live(uint16_t handle) { return handle != 0 && xmsBlockSizeKb(handle) != 0; }
+
+} // namespace
+
+void DialogWindow::open(const char* title, int width, int height, const Rect& area, void (*relayout)()) {
+    window.init();
+    window.loadColors();
+    window.setTitle(title);
+    window.minimizeState = BUTTON_INERT;
+    window.maximizeState = BUTTON_INERT;
+    window.closeState = BUTTON_ACTIVE;
+    const int x = area.x1 + (area.width() - width) / 2;
+    const int y = area.y1 + (area.height() - height) / 2;
+    window.setBounds(x < 0 ? 0 : x, y < 0 ? 0 : y, width, height);
+    closeLatch = 0;
+    layoutAndDraw = relayout;
+    isOpen = true;
+}
+
+void DialogWindow::drawFrame() { window.draw(); }
+
+void DialogWindow::noteDrawn() {
+    const int L = left(), T = top(), R = right(), B = bottom();
+    const int midX = L + window.width / 2, midY = T + window.height / 2;
+    const int16_t xs[MARKS] = {int16_t(L), int16_t(R), int16_t(midX), int16_t(midX),
+                               int16_t(L + 5), int16_t(R - 5), int16_t(L + window.width / 4), int16_t(R - window.width / 4)};
+    const int16_t ys[MARKS] = {int16_t(midY), int16_t(midY), int16_t(T), int16_t(B),
+                               int16_t(midY), int16_t(midY), int16_t(B - 9), int16_t(B - 9)};
+    for (int k = 0; k < MARKS; ++k) {
+        markX[k] = xs[k];
+        markY[k] = ys[k];
+        marks[k] = uint8_t(gfxGetPixel(xs[k], ys[k]));
+    }
+}
+
+bool DialogWindow::onTop() const {
+    if (!isOpen || window.onScreen == 0) return false;
+    int px = 0, py = 0;
+    cachedMousePosition(px, py);
+    for (int k = 0; k < MARKS; ++k) {
+        const bool nearPointer = markX[k] > px - POINTER_REACH && markX[k] < px + POINTER_REACH &&
+                                 markY[k] > py - POINTER_REACH && markY[k] < py + POINTER_REACH;
+        if (nearPointer) continue;
+        if (uint8_t(gfxGetPixel(markX[k], markY[k])) != marks[k]) return false;
+    }
+    return true;
+}
+
+FrameEvent DialogWindow::poll() {
+    const int boxLeft = right() - window.closeOffset;
+    const bool inside = mouseInRect(boxLeft, top() + CLOSE_TOP, boxLeft + CLOSE_SIDE, top() + CLOSE_BOTTOM) != 0;
+    const bool down = (closeLatch != 0 || inside) && isLeftDown() != 0;
+    const TitleButtonStep step = titleButtonStep(BUTTON_ACTIVE, closeLatch, inside, down);
+    closeLatch = step.latch;
+    if (step.clicked) return FrameEvent::Close;
+    beingMoved = this;
+    window.pollMove();
+    beingMoved = nullptr;
+    return FrameEvent::None;
+}
+
+void DialogWindow::close() {
+    if (!isOpen) return;
+    isOpen = false;
+    closeLatch = 0;
+    if (live(window.background)) window.restoreBackground();
+    window.background = 0;
+    window.onScreen = 0;
+}
+
+void DialogWindow::release() {
+    isOpen = false;
+    if (live(window.background)) gfxFreeArea(window.background);
+    window.background = 0;
+    window.onScreen = 0;
+}
+
+void forgetPress(Button& button) {
+    if (live(button.saved)) gfxFreeArea(button.saved);
+    button.saved = 0;
+    button.state = BUTTON_IDLE;
+}
+
+bool DialogWindow::contains(int x, int y) const {
+    return isOpen && left() <= x && x <= right() && top() <= y && y <= bottom();
+}
+
+} // namespace morvel::desktop
+
+// The window library's move ends here: the desktop's window being moved places its controls
+// anew and draws itself at its new place.
+void morvel::layoutAndRedraw() {
+    using morvel::desktop::beingMoved;
+    if (beingMoved == nullptr) return;
+    if (beingMoved->layoutAndDraw != nullptr) beingMoved->layoutAndDraw();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The frame every window of the desktop's own shares: the control library's window, its close
+// box and the move by its title bar. Unlike an applet's window, the close box never asks for
+// the program's end: the desktop ends only when the kernel shuts down.
+#include <cstdint>
+
+#include "Rect.h"
+#include "ui/Button.h"
+#include "ui/Window.h"
+
+namespace morvel::desktop {
+
+enum class FrameEvent { None, Close };
+
+struct DialogWindow {
+    Window window;
+    bool isOpen = false;
+    int16_t closeLatch = 0;
+    // Re-places the owner's controls after a move and draws the window and them again.
+    void (*layoutAndDraw)() = nullptr;
+
+    // Centred in the work area; nothing is drawn yet.
+    void open(const char* title, int width, int height, const Rect& workArea, void (*layoutAndDraw)());
+    void drawFrame(); // the window itself; the owner draws its controls after it
+    // After the owner has drawn everything: notes what the screen shows at a few points of
+    // the window, so that a window drawn over it later can be told.
+    void noteDrawn();
+    // False while something else (a program's window, the menu) covers part of it.
+    bool onTop() const;
+    // The close box and the title bar's move, one slice.
+    FrameEvent poll();
+    // Puts back what the window covered and frees the block it held.
+    void close();
+    // At unload: frees the block it held, if the XMS manager still knows it; draws nothing.
+    void release();
+    bool contains(int x, int y) const;
+    int left() const { return window.x; }
+    int top() const { return window.y; }
+    int right() const { return window.x + window.width; }
+    int bottom() const { return window.y + window.height; }
+
+    static constexpr int MARKS = 8;
+    int16_t markX[MARKS] = {}, markY[MARKS] = {};
+    uint8_t marks[MARKS] = {};
+};
+
+// A button's press that never ended (its window closed first) holds a copy of its face:
+// given back without drawing, and the button idle again.
+void forgetPress(Button& button);
+
+} // namespace morvel::desktop
