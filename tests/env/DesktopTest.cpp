@@ -719,6 +719,21 @@ TEST_F(DesktopTest, EndedProgramLosesItsButtonAndTheNextSliceRepaintsForTheOther
     EXPECT_EQ(stage.forwarded.size(), 2u) << "once";
 }
 
+// The window that lay right under an ended front one comes in front: its button is the one
+// that hides it.
+TEST_F(DesktopTest, EndedFrontProgramLeavesTheWindowUnderItInFront) {
+    startDesktop();
+    announce("Alpha", 0x93);
+    announce("Beta", 0x94);
+    announce("Gamma", 0x95);
+    clickOn("Alpha"); // over the others, in front
+    programEnded(0x93);
+    slice();
+    clickOn("Gamma");
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{
+                                   {0x93, EV_REDRAW}, {0x94, EV_REDRAW}, {0x95, EV_REDRAW}, {0x95, EV_HIDE}, {0x94, EV_REDRAW}}));
+}
+
 TEST_F(DesktopTest, OwnEndAtShutdownRemovesNothing) {
     startDesktop();
     announce("Alpha", 0x93);
