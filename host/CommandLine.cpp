@@ -33,7 +33,7 @@ const char* const USAGE =
     "program shows a window; over a window the keys are that program's):\n"
     "  F10              opens the Programs menu; F10 or Backspace closes it\n"
     "  in the menu      Up, Left, Shift+Tab / Tab, Right move the highlight; Home, PgUp /\n"
-    "                   End, PgDn the first / last entry; Enter chooses; 1 to 9 start program N\n"
+    "                   End, PgDn the top / bottom entry; Enter chooses; 1 to 9 start program N\n"
     "  F6               brings the next running program to the front\n"
     "  Shut down?       Enter shuts down; Backspace or N keeps running\n"
     "script commands (# starts a comment; times are counted in mouse reads):\n"

@@ -32,7 +32,10 @@ constexpr OwnEntry OWN[OWN_ENTRIES] = {
     {"Shut down...", MenuItem::ShutDown, OwnIcon::ShutDown},
 };
 
-int firstOwnRow(const ProgramList& programs) { return programs.count == 0 ? 0 : programs.count + 1; }
+// The own entries stand at the top, so that the programs keep the rows nearest the button
+// whatever follows them: a list of N programs has its entries where a menu of those N alone
+// would have them.
+int firstProgramRow() { return OWN_ENTRIES + 1; }
 
 int widestTitle(const ProgramList& programs) {
     int widest = 0;
@@ -64,15 +67,15 @@ Rect frameFor(const ProgramList& programs, const Layout& layout) {
 
 } // namespace
 
-int Menu::separatorRow() const { return programs != nullptr && programs->count > 0 ? programs->count : -1; }
+int Menu::separatorRow() const { return programs != nullptr && programs->count > 0 ? OWN_ENTRIES : -1; }
 
 void Menu::open(const ProgramList& list, const Layout& layout, bool withKeys) {
     if (isOpen) return;
     programs = &list;
     frame = frameFor(list, layout);
-    rows = firstOwnRow(list) + OWN_ENTRIES;
+    rows = list.count == 0 ? OWN_ENTRIES : firstProgramRow() + list.count;
     cachedMousePosition(pointerX, pointerY);
-    highlighted = withKeys ? 0 : rowAt(pointerX, pointerY);
+    highlighted = withKeys ? (list.count == 0 ? 0 : firstProgramRow()) : rowAt(pointerX, pointerY);
     PointerGuard hidden;
     under.save(frame); // no block: the desktop repaints when the menu closes
     paintBevel(frame, look().menuFace);
@@ -113,8 +116,8 @@ int Menu::rowAt(int x, int y) const {
 
 MenuChoice Menu::choiceOf(int row) const {
     if (programs == nullptr || row < 0 || row >= rows || row == separatorRow()) return {};
-    if (row < programs->count) return {MenuItem::Program, row};
-    return {OWN[row - firstOwnRow(*programs)].item, -1};
+    if (row < OWN_ENTRIES) return {OWN[row].item, -1};
+    return {MenuItem::Program, row - firstProgramRow()};
 }
 
 MenuChoice Menu::choiceAt(int x, int y) const {
@@ -133,10 +136,11 @@ void Menu::drawRow(int row) const {
     }
     const bool lit = row == highlighted;
     paintBar(r, lit ? look().highlight : look().menuFace);
-    const bool own = row >= firstOwnRow(*programs);
-    const MenuIcon& icon = own ? ownIcon(OWN[row - firstOwnRow(*programs)].icon) : programs->entries[row].icon;
+    const bool own = row < OWN_ENTRIES;
+    const ProgramList::Entry& program = programs->entries[own ? 0 : row - firstProgramRow()];
+    const MenuIcon& icon = own ? ownIcon(OWN[row].icon) : program.icon;
     drawMenuIcon(icon, r.x1 + ICON_LEFT, r.y1 + (r.height() - ICON_SIDE) / 2);
-    const char* title = own ? OWN[row - firstOwnRow(*programs)].title : programs->entries[row].title;
+    const char* title = own ? OWN[row].title : program.title;
     const Rect text = {r.x1 + TEXT_COLUMN - TEXT_INSET, r.y1, r.x2, r.y2};
     paintLabel(text, title, lit ? look().highlightText : look().menuText, Align::Left);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The menu the task bar's "Programs" button opens above itself, over whatever the screen
-// shows (put back when it closes): the registry's programs with their icons, a separator
-// and the desktop's own entries. The entry under the pointer, or the one chosen with the
-// keys, is highlighted.
+// shows (put back when it closes): the desktop's own entries, a separator and, nearest the
+// button, the registry's programs with their icons. The entry under the pointer, or the one
+// chosen with the keys, is highlighted.
 #include "Layout.h"
 #include "ProgramList.h"
 #include "SavedArea.h"
@@ -17,7 +17,7 @@ struct MenuChoice {
 };
 
 constexpr int OWN_ENTRIES = 3; // "Log viewer", "About Morvel", "Shut down..."
-constexpr int MAX_MENU_ROWS = MAX_PROGRAMS + 1 + OWN_ENTRIES; // the programs, a separator, the own entries
+constexpr int MAX_MENU_ROWS = OWN_ENTRIES + 1 + MAX_PROGRAMS; // the own entries, a separator, the programs
 
 struct Menu {
     bool isOpen = false;
@@ -26,7 +26,8 @@ struct Menu {
     Rect frame;
     SavedArea under;
 
-    // withKeys: opened from the keyboard, with the first entry highlighted.
+    // withKeys: opened from the keyboard, with the first program highlighted (the first own
+    // entry when there is no program).
     void open(const ProgramList& programs, const Layout& layout, bool withKeys);
     // False when the screen under the menu could not be kept: the caller repaints.
     bool close();
@@ -37,7 +38,7 @@ struct Menu {
     void hover(int x, int y);
     MenuChoice choiceAt(int x, int y) const; // None outside the entries and on the separator
     // Up, Left and Shift+Tab move the highlight up, Tab and Right down (both wrap, over the
-    // separator), Home and PgUp to the first entry, End and PgDn to the last; Enter chooses
+    // separator), Home and PgUp to the top entry, End and PgDn to the bottom one; Enter chooses
     // it, the digits 1 to 9 choose a program, F10 and Backspace give Close; anything else
     // gives None.
     MenuChoice key(int k);

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 using testing_support::Picture;
 using testing_support::readFile;
 
-// Boot with the welcome box closed; the task bar's "Programs" opens the desktop's menu: the six
-// programs in rows of 18 pixels from y = 279, then a separator and the desktop's own three
-// entries, down to the task bar at 452. startFromMenu clicks the middle of program entry N.
+// Boot with the welcome box closed; the task bar's "Programs" opens the desktop's menu: its own
+// three entries and a separator at the top, then the six programs in rows of 18 pixels from
+// y = 341 down to the task bar at 452. startFromMenu clicks the middle of program entry N.
 inline const char* const BOOT = "wait 50\nkey enter\nwait 20\n";
-inline constexpr int MENU_TOP_ENTRY = 279, MENU_ROW = 18;
+inline constexpr int MENU_TOP_ENTRY = 341, MENU_ROW = 18;
 inline std::string startFromMenu(int entry) {
     return "click 35 465\nwait 20\nclick 30 " + std::to_string(MENU_TOP_ENTRY + MENU_ROW * (entry - 1) + MENU_ROW / 2) +
            "\nwait 20\n";

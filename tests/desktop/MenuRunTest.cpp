@@ -16,12 +16,13 @@ namespace {
 
 using namespace app_run;
 
-// The menu on 640 x 480 (as startFromMenu knows it): the frame from (3, 276) to (152, 451);
-// six program rows of 18 pixels from y = 279, the separator's 8 rows, the three own entries.
+// The menu on 640 x 480: the frame from (3, 276) to (152, 451); the three own entries in rows
+// of 18 pixels from y = 279, the separator's 8 rows from 333, the six programs from 341 (as
+// startFromMenu knows them).
 constexpr int MENU_X1 = 3, MENU_X2 = 152, MENU_Y1 = 276, MENU_Y2 = 451;
-constexpr int FIRST_ROW = 279, ROW = 18, SEPARATOR = 8;
-int rowMiddle(int row) { return FIRST_ROW + ROW * row + ROW / 2; } // a program row, from 0
-int ownMiddle(int own) { return FIRST_ROW + ROW * 6 + SEPARATOR + ROW * own + ROW / 2; }
+constexpr int FIRST_OWN = 279, ROW = 18, SEPARATOR_Y = 333, SEPARATOR = 8, FIRST_PROGRAM = 341;
+int rowMiddle(int program) { return FIRST_PROGRAM + ROW * program + ROW / 2; } // from 0
+int ownMiddle(int own) { return FIRST_OWN + ROW * own + ROW / 2; }
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string moveTo(int x, int y) { return "move " + at(x, y) + "\nwait 20\n"; }
 const char* const OPEN = "click 35 465\nwait 20\n";
@@ -169,7 +170,7 @@ TEST_F(MenuRun, AnIconFileThatIsMissingShortLongOrTooFarAwayGivesNoIconAndOneLog
 // entries; the entry under the pointer highlighted, nothing highlighted on the separator or
 // off the entries, and a click on the separator leaves the menu open.
 TEST_F(MenuRun, OpenedByTheMouseItHighlightsTheEntryUnderThePointerAndNeverTheSeparator) {
-    const int separatorY = FIRST_ROW + ROW * 6 + SEPARATOR / 2;
+    const int separatorY = SEPARATOR_Y + SEPARATOR / 2;
     run(std::string(BOOT) + OPEN + moveTo(30, rowMiddle(1)) + shot("second") + moveTo(120, separatorY) +
         shot("separator") + "click " + at(120, separatorY) + "\nwait 20\n" + shot("clicked") + moveTo(300, 200) +
         shot("off") + QUIT);
@@ -196,7 +197,7 @@ TEST_F(MenuRun, OpenedByTheMouseItHighlightsTheEntryUnderThePointerAndNeverTheSe
 // Only the rows that change are drawn: a move within an entry, or within the separator, makes
 // the desktop send nothing at all to the driver; a move to another entry draws in one slice.
 TEST_F(MenuRun, AHoverThatChangesNothingSendsNothingToTheDriver) {
-    const int separatorY = FIRST_ROW + ROW * 6 + SEPARATOR / 2;
+    const int separatorY = SEPARATOR_Y + SEPARATOR / 2;
     run(std::string(BOOT) + OPEN + moveTo(30, rowMiddle(1)) + moveTo(120, rowMiddle(1) - 6) + moveTo(30, rowMiddle(3)) +
         moveTo(40, separatorY) + moveTo(130, separatorY + 1) + QUIT);
     struct Expect {
@@ -220,17 +221,19 @@ TEST_F(MenuRun, AHoverThatChangesNothingSendsNothingToTheDriver) {
     }
 }
 
-// F10 with no window shown opens the menu with its first entry lit; Up wraps to the last,
-// Tab back to the first and on; Enter starts the program of the lit entry, a digit the program
-// of its number; Backspace and F10 close the menu. On 800 x 600, where the menu stands 120
-// pixels lower than on 640 x 480.
+// F10 with no window shown opens the menu with its first program lit; Up steps over the
+// separator to "Shut down...", Tab back and on; from the last program Tab wraps to the top
+// entry and Shift+Tab back; Enter starts the program of the lit entry, a digit the program of
+// its number; Backspace and F10 close the menu. On 800 x 600, where the menu stands 120 pixels
+// lower than on 640 x 480.
 TEST_F(MenuRun, F10OpensItAndTheKeysMoveTheHighlightAndChoose) {
     useResolution("800x600x256");
     const int dy = 120;
     run(std::string(BOOT) + "key f10\nwait 20\n" + shot("first") + "key up\nwait 20\n" + shot("last") +
         "key tab\nwait 5\nkey tab\nwait 5\nkey right\nwait 5\nkey left\nwait 5\nkey shift+tab\nwait 5\n"
         "key tab\nwait 5\nkey tab\nwait 20\n" + shot("third") + "key backspace\nwait 20\n" + shot("closed") +
-        "key f10\nwait 20\nkey end\nwait 5\nkey home\nwait 5\nkey pgdn\nwait 5\nkey pgup\nwait 5\nkey f10\nwait 20\n" +
+        "key f10\nwait 20\nkey end\nwait 5\nkey tab\nwait 20\n" + shot("wrapped") + "key shift+tab\nwait 20\n" +
+        shot("wrappedBack") + "key home\nwait 5\nkey pgdn\nwait 5\nkey pgup\nwait 5\nkey f10\nwait 20\n" +
         shot("closedAgain") +
         "key f10\nwait 20\nkey tab\nwait 5\nkey tab\nwait 5\nkey enter\nwait 100\n" + moveTo(300, 590) +
         "key f10\nwait 20\nkey 2\nwait 100\n" + QUIT);
@@ -239,8 +242,13 @@ TEST_F(MenuRun, F10OpensItAndTheKeysMoveTheHighlightAndChoose) {
     const Picture first = picture("first"), last = picture("last"), closed = picture("closed");
     const uint8_t lit = first.at(140, rowMiddle(0) + dy), face = first.at(140, rowMiddle(1) + dy);
     EXPECT_NE(lit, face);
-    EXPECT_EQ(last.at(140, ownMiddle(2) + dy), lit) << "Up from the first entry wraps to \"Shut down...\"";
+    EXPECT_EQ(last.at(140, ownMiddle(2) + dy), lit) << "Up from the first program to \"Shut down...\"";
     EXPECT_EQ(last.at(140, rowMiddle(0) + dy), face);
+    const Picture wrapped = picture("wrapped"), back = picture("wrappedBack");
+    EXPECT_EQ(wrapped.at(140, ownMiddle(0) + dy), lit) << "Tab from the last program wraps to \"Log viewer\"";
+    EXPECT_EQ(wrapped.at(140, rowMiddle(5) + dy), face);
+    EXPECT_EQ(back.at(140, rowMiddle(5) + dy), lit) << "Shift+Tab wraps back to the last program";
+    EXPECT_EQ(back.at(140, ownMiddle(0) + dy), face);
     const uint8_t background = closed.at(300, 200);
     EXPECT_EQ(countOf(closed, background, MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy),
               (MENU_X2 - MENU_X1 + 1) * (MENU_Y2 - MENU_Y1 + 1))

@@ -455,9 +455,10 @@ TEST_P(DesktopMenuTest, ListsTheRegistryTitlesUpToTheFirstMissingKey) {
     EXPECT_EQ(stage.keysAsked.back(), DESKTOP_KEY + c.lastKeyAsked);
     size_t mark = stage.drawn.size();
     openMenu();
-    // The desktop's own entries follow the programs, and stand alone when there are none.
-    std::vector<std::string> shown = c.shown;
-    for (const char* own : {"Log viewer", "About Morvel", "Shut down..."}) shown.push_back(own);
+    // The desktop's own entries come first, above the programs, and stand alone when there
+    // are none.
+    std::vector<std::string> shown = {"Log viewer", "About Morvel", "Shut down..."};
+    shown.insert(shown.end(), c.shown.begin(), c.shown.end());
     ASSERT_EQ(count(GfxOp::SaveArea, mark), 1u);
     EXPECT_EQ(textsFrom(mark), shown);
 }
