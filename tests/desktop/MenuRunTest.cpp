@@ -82,7 +82,10 @@ std::vector<Slice> desktopSlices(const std::string& trace) {
             inSlice = false;
         } else if (inSlice && line.rfind("  > ", 0) == 0) {
             slices.back().calls.push_back(parseCall(line.substr(2)));
-        } else if (inSlice && line.rfind("  < 0x91 code=42 ", 0) == 0) {
+        } else if (inSlice && line.rfind("  < ", 0) == 0 && !slices.back().calls.empty() &&
+                   slices.back().calls.back().code == 42 && slices.back().x < 0) {
+            // The answer of the input state call; its line names the code of the last call
+            // nested in it (the kernel may draw the pointer meanwhile), so it is known by place.
             std::vector<int> out = bytesAfter(line, " out=");
             if (out.size() >= 4) {
                 slices.back().x = out[0] << 8 | out[1];
