@@ -173,12 +173,16 @@ TEST_F(DialogsRun, TheLogViewerShowsTheNewestLinesFollowsANewOneAndScrollsByKeyA
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(DialogsRun, ABlockFreedBehindTheKernelsBackAnEmptyLogAndAFreshOneAreEachToldInTheWindow) {
+TEST_F(DialogsRun, ABlockCutOrFreedBehindTheKernelsBackAnEmptyLogAndAFreshOneAreEachToldInTheWindow) {
     useLogWriter();
-    run(std::string(BOOT) + startFromMenu(6) + OPEN_LOG + "move 13 5\nwait 20\n" + AWAY + shot("gone") + FREE_THE_LOG +
-        AWAY + shot("empty") + ONE_MORE_LINE + AWAY + shot("fresh") + SHUT_DOWN);
+    run(std::string(BOOT) + startFromMenu(6) + OPEN_LOG + "move 17 5\nwait 20\n" + AWAY + shot("cut") + "move 13 5\nwait 20\n" +
+        AWAY + shot("gone") + FREE_THE_LOG + AWAY + shot("empty") + ONE_MORE_LINE + AWAY + shot("fresh") + SHUT_DOWN);
     expectReference("gone", "desktop-log-viewer-gone");
-    const Picture gone = picture("gone"), empty = picture("empty"), fresh = picture("fresh");
+    const Picture cut = picture("cut"), gone = picture("gone"), empty = picture("empty"), fresh = picture("fresh");
+    // A block of 2 KB holds two lines of the thirty-two the kernel counts: those two, the rest told.
+    EXPECT_GT(countOf(cut, 0, TEXT_LEFT, TEXT_TOP + PITCH, TEXT_RIGHT, TEXT_TOP + 2 * PITCH - 1), 0);
+    EXPECT_EQ(countOf(cut, 0, TEXT_LEFT, TEXT_TOP + 2 * PITCH, TEXT_RIGHT, TEXT_TOP + ROWS * PITCH - 1), 0);
+    EXPECT_EQ(compareWithReference(dir / "cut.png", "desktop-log-viewer-cut"), "");
     EXPECT_TRUE(onlyTheFirstRowWritten(gone));
     EXPECT_TRUE(onlyTheFirstRowWritten(empty));
     EXPECT_TRUE(onlyTheFirstRowWritten(fresh));
