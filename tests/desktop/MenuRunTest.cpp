@@ -197,6 +197,33 @@ TEST_F(MenuRun, OpenedByTheMouseItHighlightsTheEntryUnderThePointerAndNeverTheSe
     EXPECT_EQ(countOf(plain, 167, 6, rowMiddle(1) - 8, 22, rowMiddle(1) + 8), 0);
 }
 
+// The menu stands on the task bar's top edge in every mode, the same picture on 1024 x 768 as
+// on 640 x 480, and on the 16-colour mode with the driver's mapped colours: the Information
+// entry lit under the pointer, its icon beside it.
+struct Mode {
+    const char* name;
+    const char* resolution;
+    int maxY;
+    const char* reference;
+};
+class MenuModeRun : public MenuRun, public ::testing::WithParamInterface<Mode> {};
+
+TEST_P(MenuModeRun, WithInformationLitItMatchesItsReference) {
+    const Mode& m = GetParam();
+    useResolution(m.resolution);
+    const int dy = m.maxY - 479;
+    run(std::string(BOOT) + "click 35 " + std::to_string(465 + dy) + "\nwait 20\n" +
+        moveTo(120, rowMiddle(2) + dy) + shot("lit") + QUIT);
+    EXPECT_EQ(compareCut("lit", m.reference, MENU_X1, MENU_Y1 + dy, MENU_X2, MENU_Y2 + dy), "");
+    const Picture lit = picture("lit");
+    EXPECT_NE(lit.at(140, rowMiddle(2) + dy), lit.at(140, rowMiddle(1) + dy)) << "the lit row stands out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuModeRun,
+                         ::testing::Values(Mode{"Largest", "1024x768x256", 767, "menu-information-1024"},
+                                           Mode{"SixteenColours", "640x480x16", 479, "menu-information-16"}),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
 // Only the rows that change are drawn: a move within an entry, or within the separator, makes
 // the desktop send nothing at all to the driver; a move to another entry draws in one slice.
 TEST_F(MenuRun, AHoverThatChangesNothingSendsNothingToTheDriver) {
