@@ -94,11 +94,11 @@ int firstOnPeriod(int from, int period) {
 }
 
 void horizontalLines(const Rect& area, int period, int colour) {
-    for (int y = firstOnPeriod(area.y1, period); y <= area.y2; y += period) gfxLine(area.x1, y, area.x2, y, colour);
+    for (int y = firstOnPeriod(area.y1, period); y <= area.y2; y += period) paintBar({area.x1, y, area.x2, y}, colour);
 }
 
 void verticalLines(const Rect& area, int period, int colour) {
-    for (int x = firstOnPeriod(area.x1, period); x <= area.x2; x += period) gfxLine(x, area.y1, x, area.y2, colour);
+    for (int x = firstOnPeriod(area.x1, period); x <= area.x2; x += period) paintBar({x, area.y1, x, area.y2}, colour);
 }
 
 } // namespace

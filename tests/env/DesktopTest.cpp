@@ -911,7 +911,7 @@ struct LookCase {
     const char* name;
     std::map<std::string, std::string> keys; // entry names of [Desktop] and their values
     int background;
-    int lineColour;               // -1: no pattern lines
+    int lineColour;               // the pattern's colour
     int rowPeriod, columnPeriod;  // 0: no lines that way
     int barFace;
     std::vector<std::string> log; // the look's lines
@@ -933,8 +933,10 @@ TEST_P(DesktopLookTest, ColoursComeFromTheDesktopsKeys) {
     EXPECT_EQ(background->v[5], c.background);
     const int bottom = background->v[3];
     std::vector<int> rows, columns;
+    // The pattern's lines, drawn as lines or as bars one pixel thin.
     for (const Drawn& d : stage.drawn) {
-        if (d.op != GfxOp::Line || d.v[4] != c.lineColour || d.step < background->step) continue;
+        const int colour = d.op == GfxOp::Line ? d.v[4] : d.op == GfxOp::Bar ? d.v[5] : -1;
+        if (colour < 0 || colour != c.lineColour || d.step < background->step) continue;
         if (d.v[1] == d.v[3] && d.v[0] == 0 && d.v[2] == stage.maxX) rows.push_back(d.v[1]);
         if (d.v[0] == d.v[2] && d.v[1] == 0 && d.v[3] == bottom) columns.push_back(d.v[0]);
     }
@@ -953,22 +955,22 @@ TEST_P(DesktopLookTest, ColoursComeFromTheDesktopsKeys) {
     EXPECT_EQ(lookLines, c.log);
 }
 
-constexpr int DEFAULT_BACKGROUND = 147, DEFAULT_BAR = 27;
+constexpr int DEFAULT_BACKGROUND = 147, DEFAULT_PATTERN = 148, DEFAULT_BAR = 27;
 INSTANTIATE_TEST_SUITE_P(
     Keys, DesktopLookTest,
     ::testing::Values(
-        LookCase{"Defaults", {}, DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR, {}},
-        LookCase{"Colours", {{"Background Colour", "40"}, {"Task Bar Colour", "124"}}, 40, -1, 0, 0, 124, {}},
-        LookCase{"BlanksAroundANumber", {{"Background Colour", "  7 "}}, 7, -1, 0, 0, DEFAULT_BAR, {}},
-        LookCase{"EmptyKeepsTheDefault", {{"Background Colour", ""}}, DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR, {}},
+        LookCase{"Defaults", {}, DEFAULT_BACKGROUND, DEFAULT_PATTERN, 0, 0, DEFAULT_BAR, {}},
+        LookCase{"Colours", {{"Background Colour", "40"}, {"Task Bar Colour", "124"}}, 40, DEFAULT_PATTERN, 0, 0, 124, {}},
+        LookCase{"BlanksAroundANumber", {{"Background Colour", "  7 "}}, 7, DEFAULT_PATTERN, 0, 0, DEFAULT_BAR, {}},
+        LookCase{"EmptyKeepsTheDefault", {{"Background Colour", ""}}, DEFAULT_BACKGROUND, DEFAULT_PATTERN, 0, 0, DEFAULT_BAR, {}},
         LookCase{"BeyondAColour",
                  {{"Background Colour", "256"}, {"Task Bar Colour", "-3"}},
-                 DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR,
+                 DEFAULT_BACKGROUND, DEFAULT_PATTERN, 0, 0, DEFAULT_BAR,
                  {"Desktop: the key Background Colour holds (256), not a colour from 0 to 255; its default is kept",
                   "Desktop: the key Task Bar Colour holds (-3), not a colour from 0 to 255; its default is kept"}},
         LookCase{"NotANumber",
                  {{"Background Colour", "12 blue"}},
-                 DEFAULT_BACKGROUND, -1, 0, 0, DEFAULT_BAR,
+                 DEFAULT_BACKGROUND, DEFAULT_PATTERN, 0, 0, DEFAULT_BAR,
                  {"Desktop: the key Background Colour holds (12 blue), not a colour from 0 to 255; its default is "
                   "kept"}},
         LookCase{"Stripes", {{"Background Pattern", "stripes"}, {"Pattern Colour", "33"}},
