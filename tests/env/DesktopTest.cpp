@@ -1128,6 +1128,19 @@ TEST_F(DesktopTaskButtonTest, ButtonShowsTheProgramsIconAsItWasWhenItCame) {
     EXPECT_EQ(machine->xms()->moveCount(), moves) << "drawing reads no block";
 }
 
+// The 3.09 library writes the values from the text's zero byte on: the icon block that
+// follows the vector is read from there as well.
+TEST_F(DesktopTaskButtonTest, OlderLibrarysIconIsReadWhereItsValuesStand) {
+    const uint16_t block = iconBlock(iconPixel);
+    resetCursor();
+    pushString("Sliders");
+    currentMailbox()->cursor -= 1;
+    pushValue(A);
+    pushValue(block);
+    event(EV_PROGRAM_STARTED);
+    EXPECT_EQ(iconFault(0, true, iconPixel), "");
+}
+
 // Handle 0, or a block the XMS manager does not know: the desktop's own picture of a
 // program, and no move at all (a move with handle 0 would read conventional memory).
 TEST_F(DesktopTaskButtonTest, ProgramWithoutAUsableIconGetsTheDesktopsPictureOfAProgram) {
