@@ -51,14 +51,13 @@ void programPicture(uint8_t (&pixels)[ICON_BYTES]) {
 
 } // namespace
 
-bool readTaskIcon(uint16_t block, uint8_t (&pixels)[ICON_BYTES]) {
+void readTaskIcon(uint16_t block, uint8_t (&pixels)[ICON_BYTES]) {
     // No move is made with handle 0: it would read conventional memory from address 0.
     if (block != 0 && xmsBlockSizeKb(block) != 0 && xmsLoad(scratchAddress(), block, 0, ICON_BYTES) != 0) {
         std::memcpy(pixels, scratch(), ICON_BYTES);
-        return true;
+        return;
     }
     programPicture(pixels);
-    return false;
 }
 
 } // namespace morvel::desktop

@@ -9,7 +9,6 @@ namespace morvel::desktop {
 
 // The pixels of the icon block (column by column, 199 transparent); for handle 0, or a block
 // the XMS manager does not know or cannot move, the desktop's own picture of "a program".
-// True when the program's own icon was read.
-bool readTaskIcon(uint16_t block, uint8_t (&pixels)[ICON_BYTES]);
+void readTaskIcon(uint16_t block, uint8_t (&pixels)[ICON_BYTES]);
 
 } // namespace morvel::desktop

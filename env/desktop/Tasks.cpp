@@ -15,7 +15,7 @@ bool Tasks::add(uint8_t vector, const char* name, uint16_t iconBlock) {
     Task& t = items[i];
     t.vector = vector;
     copyCut(t.name, TASK_NAME_CHARS, name);
-    t.ownIcon = readTaskIcon(iconBlock, t.iconPixels);
+    readTaskIcon(iconBlock, t.iconPixels);
     raise(i);
     return true;
 }

@@ -19,7 +19,6 @@ struct Task {
     // The program's icon, read once from its block when the task came (the block goes with
     // the program); the desktop's own picture when it had none.
     uint8_t iconPixels[ICON_BYTES] = {};
-    bool ownIcon = false; // false: the desktop's own picture
     bool hidden = false;
 };
 
