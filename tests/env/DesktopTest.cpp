@@ -1112,7 +1112,8 @@ TEST_P(DesktopOnScreenTest, MenuDrawnOverTheScreenPutsItBackExactlyOnClosing) {
     EXPECT_EQ(machine->xms()->liveHandles(), blocksBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DesktopOnScreenTest, ::testing::Values("640x480x256", "800x600x256", "1024x768x256"));
+INSTANTIATE_TEST_SUITE_P(Modes, DesktopOnScreenTest,
+                         ::testing::Values("640x480x256", "800x600x256", "1024x768x256", "640x480x16"));
 
 // The icon block is read once, when the button comes: the program gives its block back when
 // it ends, and the handle may name someone else's block by then.
