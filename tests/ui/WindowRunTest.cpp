@@ -159,7 +159,8 @@ TEST_P(WindowRun, DrawsRedrawsMovesAndClosesByItsOwnRoute) {
     // moved one: (R - 21, T + 8) to (R - 9, T + 19).
     const int maximizeX = START_X + WIDTH - 30, maximizeY = START_Y + 13;
     const int closeX = MOVED_X + WIDTH - 15, closeY = MOVED_Y + 13;
-    run("wait 60\n" + shotCommand("first") + "click 130 465\nwait 20\n" + shotCommand("redrawn") + "click " +
+    // The front program's task button hides the window; the next click shows it again.
+    run("wait 60\n" + shotCommand("first") + "click 130 465\nwait 20\nclick 130 465\nwait 20\n" + shotCommand("redrawn") + "click " +
         std::to_string(maximizeX) + " " + std::to_string(maximizeY) + "\nwait 20\n" +
         "move 200 50\nwait 5\ndown\nwait 10\nmove 180 80\nwait 10\nmove 150 100\nwait 10\nup\nwait 30\n" +
         shotCommand("moved") + "click " + std::to_string(closeX) + " " + std::to_string(closeY) + "\nwait 40\n" +
