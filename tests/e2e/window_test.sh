@@ -6,6 +6,9 @@
 # Then the Information window is started from the desktop's menu, dragged by its title bar
 # and ended by its close box, and the shell is shut down. Last, the check box example is
 # started from the menu, a box is toggled by a click and the example is ended by its close box.
+# Last, the desktop's story: the menu by F10 and by the mouse, a covered window brought to the
+# front from the task bar, hidden and shown again, the log viewer, the about box, the close
+# boxes, and the shutdown through the desktop's question.
 #   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE
 set -uo pipefail
 
@@ -312,4 +315,74 @@ click_at 265 245 # and "Shut down" in the question that asks first
 expect_clean_end "the shell did not shut down after the check box example"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the check box example"
 ok "the check box example toggled a box and was closed, and the shell shut down, status 0"
+# ---- The desktop's story: the menu by its key and by the mouse, a covered window brought to
+# the front from the task bar, hidden and shown again, the log viewer and the about box from the
+# menu, the windows ended by their close boxes and the shell shut down through its question.
+# Each step is seen in the trace: the desktop forwards EV_REDRAW (4) and EV_HIDE (5) to the
+# Information window's vector 0x93 through the kernel, the log viewer asks the kernel for the
+# log (function 17) and the about box draws its figures.
+trace=$work/desktop-trace.txt
+# count_in_trace TEXT: how many lines of the trace hold TEXT.
+count_in_trace() { grep -c -F -- "$1" "$trace" 2>/dev/null || true; }
+# expect_more TEXT N WHAT: the trace comes to hold TEXT more than N times.
+expect_more() {
+  local text=$1 before=$2 what=$3 deadline=$((SECONDS + patience))
+  until [ "$(count_in_trace "$text")" -gt "$before" ]; do
+    morvel_running || fail "morvel ended before $what"
+    [ $SECONDS -lt $deadline ] || fail "$what did not happen within ${patience}s"
+    sleep 0.1
+  done
+  ok "$what"
+}
+redraw_info="> 0x91 code=4 target=0x93"
+hide_info="> 0x91 code=5 target=0x93"
+: >"$out"
+(cd "$work" && exec "$morvel" --drive "$work/shell" --trace "$trace" >"$out" 2>"$err" </dev/null) &
+morvel_pid=$!
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+[ -n "$window" ] || fail "the shell opened no window"
+xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
+sleep 0.5
+xdotool key Return
+sleep 0.5
+# No program runs yet, so the desktop reads the keys wherever the pointer is: F10 opens the
+# menu and 3 starts its third program.
+xdotool mousemove --sync --window "$window" 320 200
+xdotool key F10
+sleep 0.3
+xdotool key 3
+expect_log "succesfully loaded."
+sleep 0.5
+click_at 35 465 # "Programs"
+click_at 30 368 # "Did You Know", the second program, now over the Information window
+expect_log "succesfully loaded." "Did You Know"
+sleep 0.5
+n=$(count_in_trace "$redraw_info")
+click_at 124 466 # the Information window's button: it comes to the front
+expect_more "$redraw_info" "$n" "the covered Information window was brought to the front"
+n=$(count_in_trace "$hide_info")
+click_at 124 466 # the front window's button hides it
+expect_more "$hide_info" "$n" "the Information window was hidden from the task bar"
+n=$(count_in_trace "$redraw_info")
+click_at 124 466 # and the next click shows it again
+expect_more "$redraw_info" "$n" "the hidden Information window came back"
+n=$(count_in_trace "> 0x91 code=17 target=0x91")
+click_at 35 465 # "Programs"
+click_at 30 288 # "Log viewer", the first of the desktop's own entries
+expect_more "> 0x91 code=17 target=0x91" "$n" "the log viewer read the kernel's log"
+click_at 585 78 # its close box
+n=$(count_in_trace "Free extended memory")
+click_at 35 465 # "Programs"
+click_at 30 306 # "About Morvel"
+expect_more "Free extended memory" "$n" "the about box showed the free memory"
+click_at 320 322 # its "OK"
+click_at 479 77 # the Information window's close box
+expect_log "succesfully unloaded."
+click_at 492 108 # the close box of Did You Know
+expect_log "succesfully unloaded." "Did You Know"
+click_at 600 466 # "Shut down"
+click_at 265 245 # and "Shut down" in the question
+expect_clean_end "the shell did not shut down through its question"
+grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the desktop's story"
+ok "the desktop's story in the real window ended with the farewell, status 0"
 echo "window test passed"
