@@ -69,15 +69,6 @@ constexpr int LOG_W = 560, LOG_H = 322, ABOUT_W = 400, ABOUT_H = 252;
 
 class DesktopStory : public AppRun, public ::testing::WithParamInterface<Screen> {
 protected:
-    void useMode(const std::string& mode) {
-        const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
-        std::string text = readFile(reg);
-        const std::string key = ",Resolution,= 640x480x256,";
-        const size_t at = text.find(key);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, key.size(), ",Resolution,= " + mode + ",");
-        testing_support::writeFile(reg, text);
-    }
     std::string step(const std::string& name) {
         steps.push_back(name);
         return GetParam().aside() + shot(name);
@@ -87,7 +78,7 @@ protected:
 
 TEST_P(DesktopStory, AFirstVisitFromBootToShutdown) {
     const Screen& s = GetParam();
-    useMode(s.mode);
+    useResolution(s.mode);
     std::string script = std::string(BOOT) + step("desktop");
     // The menu with the mouse: the second entry under the pointer; a click beside it closes it.
     script += s.programs() + "move 40 " + std::to_string(s.entryY(2)) + "\nwait 20\n" + shot("menu-hover");

@@ -98,31 +98,6 @@ std::vector<Slice> desktopSlices(const std::string& trace) {
 
 class MenuRun : public AppRun {
 protected:
-    void useResolution(const std::string& mode) {
-        const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
-        std::string text = readFile(reg);
-        const std::string key = ",Resolution,= 640x480x256,";
-        const size_t at = text.find(key);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, key.size(), ",Resolution,= " + mode + ",");
-        testing_support::writeFile(reg, text);
-    }
-    // The rectangle of a shot, as a picture of its own, against tests/reference/NAME.png.
-    std::string compareCut(const std::string& shotName, const std::string& name, int x1, int y1, int x2, int y2) {
-        const Picture p = picture(shotName);
-        if (p.pixels.empty()) return "no shot " + shotName;
-        std::vector<uint8_t> pixels;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) pixels.push_back(p.at(x, y));
-        dos::DacEntry dac[256];
-        for (size_t i = 0; i < 256 && i < p.palette.size(); ++i)
-            dac[i] = {uint8_t(p.palette[i].red >> 2), uint8_t(p.palette[i].green >> 2),
-                      uint8_t(p.palette[i].blue >> 2)};
-        const fs::path cut = dir / (name + ".png");
-        if (!host::writeIndexedPng(cut.string(), pixels.data(), x2 - x1 + 1, y2 - y1 + 1, dac, 256))
-            return "cannot write " + cut.string();
-        return testing_support::compareWithReference(cut, name);
-    }
     bool loaded(const std::string& program) const { return logged(program, "succesfully loaded."); }
 };
 
