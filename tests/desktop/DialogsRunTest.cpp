@@ -222,3 +222,19 @@ TEST_F(DialogsRun, OpeningAndClosingEachWindowFiftyTimesLeavesNoBlockBehind) {
 }
 
 } // namespace
+
+// A repaint of the whole screen (here: the window in front hidden from the task bar) draws the
+// desktop's open windows again over everything, exactly as they stood.
+TEST_F(DialogsRun, AnOpenWindowOfTheDesktopOutlastsARepaintOfTheScreen) {
+    run(std::string(BOOT) + startFromMenu(3) + "wait 30\n" + OPEN_ABOUT + AWAY + shot("over") + click(124, 466) + AWAY +
+        shot("repainted") + ABOUT_OK + SHUT_DOWN);
+    EXPECT_TRUE(logged("Morvel Info", "succesfully loaded."));
+    EXPECT_NE(trace.find("> 0x91 code=5 target=0x93"), std::string::npos) << "the Information window was hidden";
+    const Picture over = picture("over"), repainted = picture("repainted");
+    EXPECT_EQ(windowEdgesFault(repainted, AX, AY, AW, AH), "");
+    // Its title, its first figures and its button as they were (the free extended memory moves
+    // with the blocks the windows hold); the list of programs now says the window is hidden.
+    EXPECT_EQ(differingIn(over, repainted, AX, AY, AX + AW, ABOUT_ROW_TOP + 4 * ABOUT_PITCH), 0);
+    EXPECT_EQ(differingIn(over, repainted, AX, AY + AH - 50, AX + AW, AY + AH), 0);
+    EXPECT_GT(differingIn(over, repainted, AX, ABOUT_ROW_TOP + 7 * ABOUT_PITCH, AX + AW, ABOUT_ROW_TOP + 8 * ABOUT_PITCH), 0);
+}
