@@ -27,6 +27,16 @@ void span(const Surface& s, const Rect& clip, int y, int x1, int x2, uint8_t col
     if (x1 <= x2) std::memset(s.row(y) + x1, colour, size_t(x2 - x1 + 1));
 }
 
+// The same for a clipped run of one column, top to bottom.
+void column(const Surface& s, const Rect& clip, int x, int y1, int y2, uint8_t colour) {
+    if (x < clip.left || x > clip.right) return;
+    y1 = std::max(y1, clip.top);
+    y2 = std::min(y2, clip.bottom);
+    if (y1 > y2) return;
+    uint8_t* p = s.row(y1) + x;
+    for (int y = y1; y <= y2; ++y, p += s.width) *p = colour;
+}
+
 void plot(const Surface& s, const Rect& clip, int x, int y, uint8_t colour) {
     if (clip.contains(x, y)) s.row(y)[x] = colour;
 }
@@ -48,11 +58,13 @@ Rect normalised(int x1, int y1, int x2, int y2) {
 }
 
 Surface surface() {
+    dos::ModeInformation m = dos::modeInformation();
     Surface s;
-    s.pixels = dos::frameBuffer();
-    if (s.pixels == nullptr) return s;
-    s.width = dos::screenWidth();
-    s.height = dos::screenHeight();
+    if (m.frameBuffer == nullptr) return s;
+    s.pixels = m.frameBuffer;
+    s.width = m.width;
+    s.height = m.height;
+    s.sixteenColours = m.mode == dos::VideoMode::Vga640x480x16;
     return s;
 }
 
@@ -66,16 +78,15 @@ Rect clipRect(const Surface& s) {
     return viewport.clip ? intersection(s.bounds(), viewport.area) : s.bounds();
 }
 
-uint8_t storedColour(int colour) {
+uint8_t storedColour(const Surface& s, int colour) {
     auto c = uint8_t(colour);
-    if (dos::videoMode() == dos::VideoMode::Vga640x480x16 && c > 15) return morvel::mapTo16(c);
-    return c;
+    return s.sixteenColours && c > 15 ? morvel::mapTo16(c) : c;
 }
 
 void putPixel(int x, int y, int colour) {
     Surface s = surface();
     Point o = origin();
-    plot(s, clipRect(s), x + o.x, y + o.y, storedColour(colour));
+    plot(s, clipRect(s), x + o.x, y + o.y, storedColour(s, colour));
 }
 
 uint8_t getPixel(int x, int y) {
@@ -90,18 +101,21 @@ void bar(int x1, int y1, int x2, int y2, int colour) {
     Surface s = surface();
     Point o = origin();
     Rect r = intersection(normalised(x1 + o.x, y1 + o.y, x2 + o.x, y2 + o.y), clipRect(s));
-    uint8_t c = storedColour(colour);
+    uint8_t c = storedColour(s, colour);
     for (int y = r.top; y <= r.bottom; ++y) span(s, r, y, r.left, r.right, c);
 }
 
-// Bresenham's line, one pixel per step along the major axis, from the first end.
+// Bresenham's line, one pixel per step along the major axis, from the first end. A level or
+// upright line covers every pixel between its ends, so it is filled as one clipped run.
 void line(int x1, int y1, int x2, int y2, int colour) {
     Surface s = surface();
     Point o = origin();
     Rect clip = clipRect(s);
     x1 += o.x, y1 += o.y, x2 += o.x, y2 += o.y;
     if (clip.empty() || (outcode(clip, x1, y1) & outcode(clip, x2, y2)) != 0) return;
-    uint8_t c = storedColour(colour);
+    uint8_t c = storedColour(s, colour);
+    if (y1 == y2) return span(s, clip, y1, std::min(x1, x2), std::max(x1, x2), c);
+    if (x1 == x2) return column(s, clip, x1, std::min(y1, y2), std::max(y1, y2), c);
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int error = dx + dy;
@@ -119,13 +133,11 @@ void rectangle(int x1, int y1, int x2, int y2, int colour) {
     Point o = origin();
     Rect clip = clipRect(s);
     Rect r = normalised(x1 + o.x, y1 + o.y, x2 + o.x, y2 + o.y);
-    uint8_t c = storedColour(colour);
+    uint8_t c = storedColour(s, colour);
     span(s, clip, r.top, r.left, r.right, c);
     span(s, clip, r.bottom, r.left, r.right, c);
-    for (int y = std::max(r.top + 1, clip.top); y <= std::min(r.bottom - 1, clip.bottom); ++y) {
-        plot(s, clip, r.left, y, c);
-        plot(s, clip, r.right, y, c);
-    }
+    column(s, clip, r.left, r.top + 1, r.bottom - 1, c);
+    column(s, clip, r.right, r.top + 1, r.bottom - 1, c);
 }
 
 } // namespace graph

@@ -18,10 +18,11 @@ struct Rect {
 Rect intersection(const Rect& a, const Rect& b);
 Rect normalised(int x1, int y1, int x2, int y2); // corners in any order
 
-// The frame buffer as it stands now: no pixels in text mode.
+// The frame buffer as it stands now, read once per operation: no pixels in text mode.
 struct Surface {
     uint8_t* pixels = nullptr;
     int width = 0, height = 0;
+    bool sixteenColours = false;
 
     Rect bounds() const { return Rect{0, 0, width - 1, height - 1}; }
     uint8_t* row(int y) const { return pixels + long(y) * width; }
@@ -38,7 +39,7 @@ Point origin();               // the viewport's top-left corner on the screen
 Rect clipRect(const Surface& s); // where drawing may go, in screen coordinates
 
 // The byte a colour is stored as: the 16-colour mode shows colours above 15 as `mapTo16`.
-uint8_t storedColour(int colour);
+uint8_t storedColour(const Surface& s, int colour);
 
 void putPixel(int x, int y, int colour);
 uint8_t getPixel(int x, int y); // 0 off the screen

@@ -91,7 +91,7 @@ void drawText(int x, int y, const char* text, int colour, int size) {
     if (!f.loaded || clip.empty()) return;
     Point o = origin();
     int left = x + o.x, top = y + o.y - f.header.ascent;
-    uint8_t c = storedColour(colour);
+    uint8_t c = storedColour(s, colour);
     for (const char* p = text; *p && left <= clip.right; ++p) {
         drawGlyph(s, clip, f, uint8_t(*p), left, top, c);
         left += f.header.widths[uint8_t(*p)];

@@ -462,6 +462,80 @@ TEST_F(RunningDriver, WildCoordinatesNeverWriteOutsideTheFrameBuffer) {
     EXPECT_EQ(count(13), 480) << "the part of the diagonal on the screen";
 }
 
+// Level and upright lines and the sides of outlines are filled as runs clipped once: each
+// must leave exactly the pixels that drawing them point by point within the clip would, at
+// every edge of a clipping viewport and of the screen, in either direction and either mode.
+TEST_F(RunningDriver, LevelAndUprightRunsLeaveThePixelsOfAPointByPointDrawing) {
+    // Coordinates from -1 to -254 cannot be sent (they arrive as 255 down to 2).
+    struct Run {
+        const char* what;
+        int x1, y1, x2, y2;
+    };
+    const Run runs[] = {{"across the left edge", -300, 10, 30, 10}, {"the same reversed", 30, 10, -300, 10},
+                        {"across the right edge", 150, 50, 260, 50}, {"across the top edge", 40, -400, 40, 60},
+                        {"across the bottom, upwards", 70, 200, 70, 100},
+                        {"through both sides", -30000, 119, 30000, 119},
+                        {"through top and bottom", 199, 30000, 199, -30000},
+                        {"on the left column", 0, 5, 0, 40},        {"a column right of it", 200, 5, 200, 40},
+                        {"a row below it", 5, 120, 90, 120},        {"one pixel in a corner", 199, 119, 199, 119},
+                        {"one pixel outside", 200, 0, 200, 0},      {"one pixel at the origin", 0, 0, 0, 0}};
+    const Run boxes[] = {{"across the left and top", -300, -400, 30, 40},
+                         {"across the right and bottom, corners reversed", 260, 160, 150, 90},
+                         {"around all of it", -30000, -30000, 30000, 30000},
+                         {"one column across the top", 50, -300, 50, 30},
+                         {"one row across the right", 180, 60, 230, 60},
+                         {"its right side just outside", 150, 10, 200, 50},
+                         {"two rows tall", 20, 30, 120, 31}};
+    struct View {
+        const char* what;
+        int left, top, right, bottom, clip;
+    };
+    // The second lies against the screen's bottom right corner and does not clip itself.
+    const View views[] = {{"clipping viewport", 100, 80, 299, 199, 1}, {"screen corner", 440, 360, 639, 479, 0}};
+    struct Mode {
+        const char* registry;
+        int colour;
+        uint8_t stored;
+    };
+    const Mode modes[] = {{"640x480x256", 21, 21}, {"640x480x16", 39, mapTo16(39)}};
+    for (const Mode& mode : modes) {
+        registryAnswer = mode.registry;
+        ASSERT_EQ(gfxInit(), 1);
+        for (const View& v : views) {
+            auto visible = [&](int x, int y) {
+                x += v.left, y += v.top;
+                bool inView = !v.clip || (x >= v.left && x <= v.right && y >= v.top && y <= v.bottom);
+                return inView && x >= 0 && x < width() && y >= 0 && y < height();
+            };
+            auto mark = [&](std::vector<uint8_t>& want, int x, int y) {
+                if (visible(x, y)) want[size_t(y + v.top) * size_t(width()) + size_t(x + v.left)] = mode.stored;
+            };
+            gfxSetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+            for (const Run& r : runs) {
+                SCOPED_TRACE(testing::Message() << mode.registry << ", " << v.what << ": " << r.what);
+                std::vector<uint8_t> want(size_t(width()) * size_t(height()), 0);
+                for (int x = std::min(r.x1, r.x2); x <= std::max(r.x1, r.x2); ++x)
+                    for (int y = std::min(r.y1, r.y2); y <= std::max(r.y1, r.y2); ++y) mark(want, x, y);
+                clearScreen();
+                gfxLine(r.x1, r.y1, r.x2, r.y2, mode.colour);
+                EXPECT_TRUE(screen() == want);
+            }
+            for (const Run& r : boxes) {
+                SCOPED_TRACE(testing::Message() << mode.registry << ", " << v.what << ": " << r.what);
+                std::vector<uint8_t> want(size_t(width()) * size_t(height()), 0);
+                for (int x = std::min(r.x1, r.x2); x <= std::max(r.x1, r.x2); ++x)
+                    mark(want, x, r.y1), mark(want, x, r.y2);
+                for (int y = std::min(r.y1, r.y2); y <= std::max(r.y1, r.y2); ++y)
+                    mark(want, r.x1, y), mark(want, r.x2, y);
+                clearScreen();
+                gfxRectangle(r.x1, r.y1, r.x2, r.y2, mode.colour);
+                EXPECT_TRUE(screen() == want);
+            }
+        }
+        gfxResetViewport();
+    }
+}
+
 // ---- Saved areas.
 
 class SavedAreas : public RunningDriver {

@@ -1,0 +1,211 @@
+// The graphics driver's lines and bars beside memset of the same bytes, and the kernel's
+// pointer drawn and erased through the real driver (VGA.EXE on 0xA0) for each shape of the
+// drive's shapes file. BM_DrawAndErasePointer (KernelBench.cpp) sends the same requests to
+// a driver that does nothing but store, so the difference between the two is the driver's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "bench/BenchMachine.h"
+#include "kernel/KernelRecord.h"
+#include "kernel/Pointer.h"
+#include "lib/GraphicsClient.h"
+#include "lib/XmsLibrary.h"
+#include "platform/Interrupts.h"
+#include "platform/Memory.h"
+#include "platform/Video.h"
+#include "protocol/Mailbox.h"
+#include "protocol/SharedRecord.h"
+
+namespace {
+
+// A machine with the driver started and graphics initialised (640 x 480 x 256).
+class Driver {
+public:
+    Driver() {
+        record_ = machine_.bootWithDriver();
+        ready_ = !record_.isNull() && morvel::gfxInit() == 1 && dos::frameBuffer() != nullptr;
+    }
+    ~Driver() {
+        morvel::useMailbox(nullptr);
+        xmsReset();
+        machine_.halt();
+    }
+    bool ready() const { return ready_; }
+    dos::FarPtr record() const { return record_; }
+
+private:
+    BenchMachine machine_;
+    dos::FarPtr record_;
+    bool ready_ = false;
+};
+
+constexpr int WIDTH = 640, HEIGHT = 480;
+
+// Arg: the line's length in pixels; the colour alternates so that no store is skipped.
+void HorizontalLineThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    const int n = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        morvel::gfxLine(0, 100 + (i & 7), n - 1, 100 + (i & 7), 1 + (i & 1));
+        ++i;
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+BENCHMARK(HorizontalLineThroughTheDriver)->Arg(1)->Arg(100)->Arg(WIDTH);
+
+void HorizontalLineByMemset(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    const int n = int(state.range(0));
+    uint8_t* fb = dos::frameBuffer();
+    int i = 0;
+    for (auto _ : state) {
+        std::memset(fb + (100 + (i & 7)) * WIDTH, 1 + (i & 1), size_t(n));
+        ++i;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+BENCHMARK(HorizontalLineByMemset)->Arg(1)->Arg(100)->Arg(WIDTH);
+
+// Drawn bottom to top, as a window's right edge often is.
+void VerticalLineThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    const int n = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        morvel::gfxLine(100 + (i & 7), n - 1, 100 + (i & 7), 0, 1 + (i & 1));
+        ++i;
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+BENCHMARK(VerticalLineThroughTheDriver)->Arg(100)->Arg(HEIGHT);
+
+// The same column bytes, one one-byte memset per row.
+void VerticalLineByMemset(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    const int n = int(state.range(0));
+    uint8_t* fb = dos::frameBuffer();
+    int i = 0;
+    for (auto _ : state) {
+        uint8_t* p = fb + 100 + (i & 7);
+        for (int y = 0; y < n; ++y) std::memset(p + y * WIDTH, 1 + (i & 1), 1);
+        ++i;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * n);
+}
+BENCHMARK(VerticalLineByMemset)->Arg(100)->Arg(HEIGHT);
+
+// Args: width and height; 640 x 480 is the full-screen repaint.
+void BarThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    const int w = int(state.range(0)), h = int(state.range(1));
+    int i = 0;
+    for (auto _ : state) morvel::gfxBar(w - 1, h - 1, 0, 0, 1, 1 + (i++ & 1));
+    state.SetBytesProcessed(state.iterations() * w * h);
+}
+BENCHMARK(BarThroughTheDriver)->Args({200, 100})->Args({WIDTH, HEIGHT});
+
+void BarByMemset(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    const int w = int(state.range(0)), h = int(state.range(1));
+    uint8_t* fb = dos::frameBuffer();
+    int i = 0;
+    for (auto _ : state) {
+        for (int y = 0; y < h; ++y) std::memset(fb + y * WIDTH, 1 + (i & 1), size_t(w));
+        ++i;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * w * h);
+}
+BENCHMARK(BarByMemset)->Args({200, 100})->Args({WIDTH, HEIGHT});
+
+// A rectangle's outline: two spans and two columns.
+void RectangleThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    int i = 0;
+    for (auto _ : state) morvel::gfxRectangle(10, 10, 409, 309, 1 + (i++ & 1));
+}
+BENCHMARK(RectangleThroughTheDriver);
+
+// The kernel's pointer module with the drive's shapes file in its system block, talking to
+// the driver started in `d` through the mailbox that driver was handed.
+bool setUpPointer(const Driver& d, int shape) {
+    using namespace morvel::kernel;
+    if (!setUpKernelRecord() || xmsInit().isNull()) return false;
+    auto* handed = dos::farObject<morvel::SharedRecord>(d.record());
+    sharedRecord().mailbox = handed->mailbox;
+    morvel::useMailbox(dos::farObject<morvel::Mailbox>(handed->mailbox));
+    sharedRecord().systemBlock = xmsAlloc(morvel::SYSTEM_BLOCK_KB);
+    std::ifstream in(std::filesystem::path(MORVEL_DRIVE) / "MORVEL/DATA/MOUSE.PTR", std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.empty() || sharedRecord().systemBlock == 0) return false;
+    file.resize(morvel::POINTER_FILE_BYTES, 199);
+    dos::FarPtr buffer = dos::farMalloc(uint16_t(file.size()));
+    std::copy(file.begin(), file.end(), dos::hostPointer(buffer, uint32_t(file.size())));
+    xmsStore(sharedRecord().systemBlock, morvel::POINTER_SHAPES_OFFSET, buffer, uint32_t(file.size()));
+    PointerState& p = pointer();
+    p = PointerState{};
+    p.screen = p.bounds = p.workArea = {0, 0, WIDTH - 1, HEIGHT - 1};
+    p.hotSpotX[0] = 7, p.hotSpotY[0] = 3, p.hotSpotX[1] = 12, p.hotSpotY[1] = 9;
+    p.shape = int8_t(shape);
+    p.x = 320, p.y = 240;
+    return true;
+}
+
+void drawAndErase(benchmark::State& state) {
+    for (auto _ : state) {
+        morvel::kernel::drawPointer();
+        morvel::kernel::erasePointer();
+    }
+    morvel::kernel::pointer().visible = 0;
+}
+
+// Arg: the shape (0 the arrow, 375 requests; 1 the hourglass, 627).
+void PointerThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready() || !setUpPointer(d, int(state.range(0)))) return state.SkipWithError("no driver or pointer");
+    drawAndErase(state);
+}
+BENCHMARK(PointerThroughTheDriver)->Arg(0)->Arg(1);
+
+// The same requests answered by a handler that only stores and reads the frame buffer: the
+// cost of the requests themselves, without the driver's.
+void storingDriver(dos::Registers&) {
+    using namespace morvel;
+    uint8_t op = currentMailbox()->code;
+    resetCursor();
+    int x = popValue(), y = popValue();
+    uint8_t* fb = dos::frameBuffer();
+    if (op == uint8_t(GfxOp::PutPixel)) fb[y * WIDTH + x] = uint8_t(popValue());
+    if (op == uint8_t(GfxOp::GetPixel)) {
+        resetCursor();
+        pushValue(fb[y * WIDTH + x]);
+    }
+}
+
+void PointerThroughAStoringDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready() || !setUpPointer(d, int(state.range(0)))) return state.SkipWithError("no driver or pointer");
+    dos::FarPtr driver = dos::getVector(morvel::VEC_GRAPHICS);
+    dos::setVector(morvel::VEC_GRAPHICS, dos::codeAddress(storingDriver));
+    drawAndErase(state);
+    dos::setVector(morvel::VEC_GRAPHICS, driver);
+}
+BENCHMARK(PointerThroughAStoringDriver)->Arg(0)->Arg(1);
+
+} // namespace
