@@ -1,5 +1,7 @@
 #include "host/XmsManager.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include "host/Machine.h"
@@ -114,7 +116,7 @@ XmsError XmsManager::allocate(XmsManager& xms, const Registers& in, Reply& out) 
         std::optional<uint32_t> start = xms.firstFit(block.sizeKb);
         if (!start) return XmsError::OutOfMemory;
         block.startKb = *start;
-        std::memset(xms.storageAt(block.startKb), 0, block.sizeKb * KB);
+        if (!xms.clear(block.startKb, block.sizeKb)) return XmsError::OutOfMemory;
     }
     std::optional<uint16_t> handle = xms.takeHandle();
     if (!handle) return XmsError::OutOfHandles;
@@ -189,15 +191,16 @@ XmsError XmsManager::resize(XmsManager& xms, const Registers& in, Reply&) {
         return XmsError::None;
     }
     if (oldKb > 0 && xms.gapAfter(*block) >= kb - oldKb) {
-        std::memset(xms.storageAt(block->startKb + oldKb), 0, (kb - oldKb) * KB);
+        xms.clear(block->startKb + oldKb, kb - oldKb);
         block->sizeKb = kb;
         return XmsError::None;
     }
     std::optional<uint32_t> start = xms.firstFit(kb, block);
     if (!start) return XmsError::OutOfMemory;
     uint8_t* bytes = xms.storageAt(*start);
-    if (oldKb > 0) std::memmove(bytes, xms.storageAt(block->startKb), oldKb * KB);
-    std::memset(bytes + oldKb * KB, 0, (kb - oldKb) * KB);
+    if (bytes == nullptr) return XmsError::OutOfMemory;
+    if (oldKb > 0) std::memmove(bytes, xms.storageAt(block->startKb), size_t(oldKb) * KB);
+    xms.clear(*start + oldKb, kb - oldKb);
     block->startKb = *start;
     block->sizeKb = kb;
     return XmsError::None;
@@ -278,8 +281,26 @@ uint32_t XmsManager::gapAfter(const Block& block) const {
 }
 
 uint8_t* XmsManager::storageAt(uint32_t startKb) {
-    if (storage_.empty()) storage_.resize(size_t(totalKb_) * KB);
-    return storage_.data() + size_t(startKb) * KB;
+    if (!storage_) {
+        const size_t bytes = size_t(totalKb_) * KB;
+        void* reserved = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                                -1, 0);
+        if (reserved == MAP_FAILED) return nullptr;
+        storage_ = std::unique_ptr<uint8_t, Unmap>(static_cast<uint8_t*>(reserved), Unmap{bytes});
+    }
+    return storage_.get() + size_t(startKb) * KB;
+}
+
+void XmsManager::Unmap::operator()(uint8_t* storage) const { ::munmap(storage, bytes); }
+
+// Only storage a block has held before can hold anything but zeros.
+bool XmsManager::clear(uint32_t startKb, uint32_t sizeKb) {
+    uint8_t* bytes = storageAt(startKb);
+    if (bytes == nullptr) return false;
+    const uint32_t endKb = startKb + sizeKb;
+    if (startKb < untouchedKb_) std::memset(bytes, 0, size_t(std::min(endKb, untouchedKb_) - startKb) * KB);
+    untouchedKb_ = std::max(untouchedKb_, endKb);
+    return true;
 }
 
 uint32_t XmsManager::freeKb() const {
@@ -307,7 +328,7 @@ const uint8_t* XmsManager::blockBytes(uint16_t handle) const {
     const Block* block = find(handle);
     if (block == nullptr) return nullptr;
     if (block->sizeKb == 0) return &NO_BYTES;
-    return storage_.data() + size_t(block->startKb) * KB;
+    return storage_.get() + size_t(block->startKb) * KB;
 }
 
 } // namespace host

@@ -2,9 +2,11 @@
 // The XMS manager: installation check and entry through the multiplex interrupt 2Fh
 // (4300h, 4310h), and functions 00h and 08h to 0Fh of XMS 3.0.
 // Blocks live in one storage area above the HMA, handed out first-fit in kilobytes.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 #include "platform/FarPtr.h"
@@ -95,7 +97,10 @@ private:
     std::optional<uint32_t> firstFit(uint32_t sizeKb, const Block* ignore = nullptr) const;
     uint32_t gapAfter(const Block& block) const;
     std::vector<const Block*> placedBlocks(const Block* ignore) const; // by start
-    uint8_t* storageAt(uint32_t startKb);
+    uint8_t* storageAt(uint32_t startKb); // null when the storage cannot be had
+    // Makes [startKb, startKb + sizeKb), a new or grown part of a block, read as zeros; false
+    // when the storage cannot be had.
+    bool clear(uint32_t startKb, uint32_t sizeKb);
     XmsError resolve(const Side& side, uint32_t length, uint8_t*& bytes);
 
     uint32_t totalKb_;
@@ -103,7 +108,16 @@ private:
     Vectors* vectors_ = nullptr;
     dos::FarPtr entry_{};
     dos::FarPtr previousMultiplex_{};
-    std::vector<uint8_t> storage_; // sized on the first block that needs bytes
+    // The storage is address space reserved from the host on the first block that needs bytes;
+    // the host supplies its pages as zeros when they are first touched, so a boot pays only for
+    // what blocks use. Storage from untouchedKb_ on has never been part of a block and still
+    // reads as zeros.
+    struct Unmap {
+        size_t bytes;
+        void operator()(uint8_t* storage) const;
+    };
+    std::unique_ptr<uint8_t, Unmap> storage_;
+    uint32_t untouchedKb_ = 0;
     std::map<uint16_t, Block> blocks_;
     uint32_t nextFresh_ = 1;           // the next number never handed out
     std::deque<uint16_t> freed_;       // freed numbers, oldest first

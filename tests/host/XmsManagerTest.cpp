@@ -1,6 +1,7 @@
 #include "host/XmsManager.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include "host/Memory.h"
@@ -213,6 +214,57 @@ TEST_F(XmsManagerTest, NewBlocksAreZeroed) {
     ASSERT_EQ(call(XmsFunction::Free, h).ax, 1);
     uint16_t again = allocate(1);
     for (uint32_t i = 0; i < 1024; ++i) ASSERT_EQ(xms->blockBytes(again)[i], 0) << i;
+}
+
+// Storage is cleared only where a block has been before; each case leaves bytes behind in one
+// place and checks that a new or grown block reading them sees zeros from its first byte to its
+// last, wherever it straddles used and never-used storage.
+TEST_F(XmsManagerTest, BlocksOverStorageUsedBeforeReadAsZeros) {
+    auto expectZeros = [&](uint16_t handle, uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) ASSERT_EQ(xms->blockBytes(handle)[i], 0) << "byte " << i;
+    };
+    {
+        SCOPED_TRACE("allocated across a freed block and fresh storage");
+        uint16_t old = allocate(3);
+        fill(old, 3 * 1024, 1);
+        ASSERT_EQ(call(XmsFunction::Free, old).ax, 1);
+        uint16_t wide = allocate(5);
+        expectZeros(wide, 0, 5 * 1024);
+        ASSERT_EQ(call(XmsFunction::Free, wide).ax, 1);
+    }
+    {
+        SCOPED_TRACE("shrunk, then grown again in place");
+        uint16_t a = allocate(3);
+        fill(a, 3 * 1024, 2);
+        ASSERT_EQ(call(XmsFunction::Resize, a, 1).ax, 1);
+        ASSERT_EQ(call(XmsFunction::Resize, a, 6).ax, 1);
+        EXPECT_EQ(xms->blockBytes(a)[1023], uint8_t(2 + 1023));
+        expectZeros(a, 1024, 6 * 1024);
+        ASSERT_EQ(call(XmsFunction::Free, a).ax, 1);
+    }
+    {
+        SCOPED_TRACE("moved by a resize onto storage used before");
+        uint16_t dirt = allocate(7); // 0..7 KB full of bytes, then free
+        fill(dirt, 7 * 1024, 3);
+        ASSERT_EQ(call(XmsFunction::Free, dirt).ax, 1);
+        uint16_t a = allocate(1); // at 0
+        uint16_t b = allocate(1); // at 1, in a's way
+        expectZeros(b, 0, 1024);
+        fill(a, 1024, 4);
+        ASSERT_EQ(call(XmsFunction::Resize, a, 9).ax, 1); // to 2..11: over old bytes, then fresh
+        EXPECT_EQ(lockAddress(a), XmsManager::STORAGE_BASE + 2 * 1024);
+        EXPECT_EQ(xms->blockBytes(a)[1023], uint8_t(4 + 1023));
+        expectZeros(a, 1024, 9 * 1024);
+    }
+}
+
+TEST_F(XmsManagerTest, EveryKilobyteOfTheStorageCanBeHeldAndReadsAsZeros) {
+    uint16_t all = allocate(TOTAL_KB);
+    const uint8_t* bytes = xms->blockBytes(all);
+    EXPECT_EQ(std::count(bytes, bytes + TOTAL_KB * 1024, 0), TOTAL_KB * 1024);
+    fill(all, 2048, 5);
+    ASSERT_EQ(move({2, 0, BUFFER.raw(), all, TOTAL_KB * 1024 - 2}).ax, 1); // the very last bytes
+    EXPECT_EQ(xms->blockBytes(all)[TOTAL_KB * 1024 - 1], 6);
 }
 
 TEST_F(XmsManagerTest, BadMovesAreRefusedAndMoveNothing) {
