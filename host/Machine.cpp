@@ -19,12 +19,11 @@
 #include "host/VideoAdapter.h"
 #include "host/WindowDisplay.h"
 #include "host/XmsManager.h"
+#include "platform/Trace.h"
 
 namespace host {
 
 namespace {
-
-Machine* currentMachine = nullptr;
 
 constexpr const char* NO_SERVER = "no X or Wayland server reachable";
 
@@ -38,16 +37,20 @@ bool displayServerNamed() {
 
 } // namespace
 
+Machine* Machine::current_ = nullptr;
+
 Machine::Machine(const MachineOptions& options, std::unique_ptr<Display> display)
     : options_(options), display_(std::move(display)) {
-    if (currentMachine != nullptr) std::abort(); // one machine at a time
-    currentMachine = this;
+    if (current_ != nullptr) std::abort(); // one machine at a time
+    current_ = this;
     memory_ = std::make_unique<Memory>();
     vectors_ = std::make_unique<Vectors>(*memory_);
+    currentVectors = vectors_.get();
     clock_ = std::make_unique<Clock>(options_.headless);
     console_ = std::make_unique<Console>(*clock_, options_.terminal, !options_.headless);
     drive_ = std::make_unique<Drive>(options_.driveRoot, options_.startDirectory);
     tracer_ = std::make_unique<Tracer>(options_.traceFile);
+    dos::traceFlag = tracer_->enabled() ? 1 : 0;
     video_ = std::make_unique<VideoAdapter>();
     mouse_ = std::make_unique<MouseDriver>(*video_, *vectors_);
     connectInput();
@@ -72,22 +75,17 @@ Machine::~Machine() {
     input_.reset();
     mouse_.reset();
     video_.reset();
+    dos::traceFlag = 0;
     tracer_.reset();
     drive_.reset();
     if (console_) console_->finish();
     console_.reset();
     clock_.reset();
+    currentVectors = nullptr;
     vectors_.reset();
     memory_.reset();
-    currentMachine = nullptr;
+    current_ = nullptr;
 }
-
-Machine& Machine::current() {
-    if (currentMachine == nullptr) std::abort();
-    return *currentMachine;
-}
-
-bool Machine::exists() { return currentMachine != nullptr; }
 
 void Machine::connectInput() {
     Input::Settings settings;

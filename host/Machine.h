@@ -4,6 +4,7 @@
 // driver, the input hub and the display. The platform functions of `platform/` act on the
 // machine that is current.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -53,8 +54,11 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     // The machine the platform functions act on; there is one at a time.
-    static Machine& current();
-    static bool exists();
+    static Machine& current() {
+        if (current_ == nullptr) std::abort();
+        return *current_;
+    }
+    static bool exists() { return current_ != nullptr; }
 
     const MachineOptions& options() const { return options_; }
     Memory& memory() { return *memory_; }
@@ -75,6 +79,8 @@ public:
     [[noreturn]] void halt(int status, const std::string& message);
 
 private:
+    static Machine* current_;
+
     void connectInput();
     void modeChanged();
     void openWindow();

@@ -1,4 +1,6 @@
 // The platform functions of memory, interrupts, programs and the trace, on the current machine.
+#include <cstdlib>
+
 #include "host/Machine.h"
 #include "host/Memory.h"
 #include "host/Programs.h"
@@ -36,9 +38,16 @@ FarPtr codeAddress(InterruptHandler handler) {
     return m.vectors().codeAddress(handler, m.programs().imageOf(reinterpret_cast<const void*>(handler)));
 }
 
-FarPtr getVector(uint8_t vector) { return Machine::current().vectors().get(vector); }
-void setVector(uint8_t vector, FarPtr handler) { Machine::current().vectors().set(vector, handler); }
-void interrupt(uint8_t vector, Registers& regs) { Machine::current().vectors().raise(vector, regs); }
+namespace {
+host::Vectors& vectors() {
+    if (host::currentVectors == nullptr) std::abort(); // no machine
+    return *host::currentVectors;
+}
+} // namespace
+
+FarPtr getVector(uint8_t vector) { return vectors().get(vector); }
+void setVector(uint8_t vector, FarPtr handler) { vectors().set(vector, handler); }
+void interrupt(uint8_t vector, Registers& regs) { vectors().raise(vector, regs); }
 
 void interrupt(uint8_t vector) {
     Registers regs;
@@ -46,7 +55,7 @@ void interrupt(uint8_t vector) {
 }
 
 void simulatedInterrupt(uint8_t vector, Registers& regs) {
-    host::Vectors& v = Machine::current().vectors();
+    host::Vectors& v = vectors();
     v.call(v.get(vector), regs, true);
 }
 
@@ -55,8 +64,8 @@ void simulatedInterrupt(uint8_t vector) {
     simulatedInterrupt(vector, regs);
 }
 
-void callFar(FarPtr entry, Registers& regs) { Machine::current().vectors().call(entry, regs, false); }
-bool interruptsEnabled() { return Machine::current().vectors().interruptsEnabled(); }
+void callFar(FarPtr entry, Registers& regs) { vectors().call(entry, regs, false); }
+bool interruptsEnabled() { return vectors().interruptsEnabled(); }
 
 DosError exec(const char* path, ExecResult& result) { return Machine::current().programs().exec(path, result); }
 void exitProgram(uint8_t status) { Machine::current().programs().exit(status); }
@@ -64,7 +73,7 @@ void keepResident(uint8_t status, uint16_t paragraphs) { Machine::current().prog
 uint16_t currentPsp() { return Machine::current().programs().currentPsp(); }
 FarPtr stackPointer() { return Machine::current().programs().stackPointer(); }
 
-bool traceEnabled() { return Machine::current().tracer().enabled(); }
+uint8_t traceFlag = 0; // kept by the machine while its tracer lives
 void traceCall(uint8_t vector, const uint8_t* mailbox) { Machine::current().tracer().call(vector, mailbox); }
 void traceReturn(uint8_t vector, const uint8_t* mailbox) { Machine::current().tracer().ret(vector, mailbox); }
 

@@ -280,13 +280,10 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
     {
         struct Running {
             Programs& p;
-            ~Running() {
-                p.vectors_.leave();
-                p.processes_.pop_back();
-            }
+            ~Running() { p.processes_.pop_back(); }
         } running{*this};
         processes_.push_back(image.psp);
-        vectors_.enter(image.id); // the image's static constructors already run as this program
+        Vectors::Activation active(vectors_, image.id); // its static constructors already run as this program
         std::string file = "/proc/self/fd/" + std::to_string(image.memfd);
         image.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         std::string why;
@@ -354,21 +351,23 @@ void Programs::keepResident(uint8_t status, uint16_t paragraphs) {
 
 void Programs::blockFreed(uint16_t segment) {
     for (auto& image : images_)
-        if (image->psp == segment) image->pendingUnload = true;
+        if (image->psp == segment) {
+            image->pendingUnload = true;
+            vectors_.watchReturns(true);
+        }
 }
 
 // Unloads every program that gave its block back once none of its code is running.
 void Programs::collect() {
-    const std::vector<int>& active = vectors_.active();
     for (size_t i = 0; i < images_.size();) {
         Image& image = *images_[i];
-        bool running = std::find(active.begin(), active.end(), image.id) != active.end();
-        if (image.resident && image.pendingUnload && !running) {
+        if (image.resident && image.pendingUnload && !vectors_.isActive(image.id)) {
             removeImage(image);
         } else {
             ++i;
         }
     }
+    vectors_.watchReturns(std::any_of(images_.begin(), images_.end(), [](auto& i) { return i->pendingUnload; }));
 }
 
 void Programs::removeImage(Image& image) {

@@ -7,7 +7,9 @@
 
 namespace host {
 
-Vectors::Vectors(Memory& memory) : memory_(memory) {
+Vectors* currentVectors = nullptr;
+
+Vectors::Vectors(Memory& memory) : memory_(memory), table_(memory.atLinear(0, 256 * 4)) {
     for (unsigned v = 0; v < shadow_.size(); ++v) shadow_[v] = get(uint8_t(v));
 }
 
@@ -16,14 +18,8 @@ Vectors::~Vectors() {
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
-dos::FarPtr Vectors::get(uint8_t vector) const {
-    dos::FarPtr address;
-    std::memcpy(&address, memory_.atLinear(uint32_t(vector) * 4u, 4), 4);
-    return address;
-}
-
 void Vectors::set(uint8_t vector, dos::FarPtr address) {
-    std::memcpy(memory_.atLinear(uint32_t(vector) * 4u, 4), &address, 4);
+    std::memcpy(table_ + vector * 4u, &address, 4);
     shadow_[vector] = address;
 }
 
@@ -63,39 +59,41 @@ void Vectors::killImage(int image) {
         if (c.image == image) c.live = false;
 }
 
-bool Vectors::isLive(dos::FarPtr address) const {
-    if (address.segment != CODE_SEGMENT || address.offset == 0 || address.offset > code_.size()) return false;
-    return code_[address.offset - 1].live;
+bool Vectors::isActive(int image) const {
+    for (const Activation* a = innermost_; a != nullptr; a = a->outer_)
+        if (a->image_ == image) return true;
+    return false;
 }
 
 int Vectors::runningImage() const {
-    for (auto it = active_.rbegin(); it != active_.rend(); ++it)
-        if (*it != MACHINE_IMAGE) return *it;
+    for (const Activation* a = innermost_; a != nullptr; a = a->outer_)
+        if (a->image_ != MACHINE_IMAGE) return a->image_;
     return MACHINE_IMAGE;
 }
 
 void Vectors::call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt) {
     if (!isLive(address)) return; // an IRET
-    const Code code = code_[address.offset - 1];
-    struct Frame {
+    // By value: the handler may register code addresses and so move the table.
+    const dos::InterruptHandler handler = code_[address.offset - 1].handler;
+    const int image = code_[address.offset - 1].image;
+    struct InterruptFlag {
         Vectors& v;
-        bool savedIf;
+        bool saved;
         bool asInterrupt;
-        ~Frame() {
-            v.active_.pop_back();
-            if (asInterrupt) v.interruptsEnabled_ = savedIf;
+        ~InterruptFlag() {
+            if (asInterrupt) v.interruptsEnabled_ = saved;
         }
     };
     try {
-        Frame frame{*this, interruptsEnabled_, asInterrupt};
-        active_.push_back(code.image);
+        InterruptFlag flag{*this, interruptsEnabled_, asInterrupt};
+        Activation running(*this, image);
         if (asInterrupt) interruptsEnabled_ = false;
-        code.handler(regs);
+        handler(regs);
     } catch (...) {
-        if (code.image == MACHINE_IMAGE || !onHandlerException || !onHandlerException(code.image)) throw;
+        if (image == MACHINE_IMAGE || !onHandlerException || !onHandlerException(image)) throw;
     }
     // Only now has the handler's code returned: a program that freed itself may go.
-    if (afterReturn) afterReturn();
+    if (watchReturns_ && afterReturn) afterReturn();
 }
 
 } // namespace host

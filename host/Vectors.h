@@ -4,6 +4,7 @@
 // calling a dead or null address returns at once, as an IRET would.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,7 +25,11 @@ public:
     Vectors(const Vectors&) = delete;
     Vectors& operator=(const Vectors&) = delete;
 
-    dos::FarPtr get(uint8_t vector) const;
+    dos::FarPtr get(uint8_t vector) const {
+        dos::FarPtr address;
+        std::memcpy(&address, table_ + vector * 4u, 4);
+        return address;
+    }
     void set(uint8_t vector, dos::FarPtr address);
 
     // The vectors whose entry in the arena is no longer what set() last wrote there (or what
@@ -37,7 +42,10 @@ public:
     // The far address of a handler of an image (the same address for the same handler).
     dos::FarPtr codeAddress(dos::InterruptHandler handler, int image);
     void killImage(int image); // its addresses return at once from now on
-    bool isLive(dos::FarPtr address) const;
+    bool isLive(dos::FarPtr address) const {
+        return address.segment == CODE_SEGMENT && address.offset != 0 && address.offset <= code_.size() &&
+               code_[address.offset - 1].live;
+    }
 
     // Calls the handler behind an address; `asInterrupt` clears the interrupt flag meanwhile.
     void call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt);
@@ -45,13 +53,29 @@ public:
 
     bool interruptsEnabled() const { return interruptsEnabled_; }
 
-    // The images whose code is running, innermost last (the loader pushes a child too).
-    void enter(int image) { active_.push_back(image); }
-    void leave() { active_.pop_back(); }
-    const std::vector<int>& active() const { return active_; }
+    // The images whose code is running: each call, and the loader for a child it runs, keeps
+    // one of these on its own stack while that code runs.
+    class Activation {
+    public:
+        Activation(Vectors& vectors, int image) : vectors_(vectors), image_(image), outer_(vectors.innermost_) {
+            vectors.innermost_ = this;
+        }
+        ~Activation() { vectors_.innermost_ = outer_; }
+        Activation(const Activation&) = delete;
+        Activation& operator=(const Activation&) = delete;
+
+    private:
+        friend class Vectors;
+        Vectors& vectors_;
+        int image_;
+        const Activation* outer_;
+    };
+    bool isActive(int image) const;
     int runningImage() const; // innermost program image, or MACHINE_IMAGE
-    // Runs after every handler returns (the loader unloads programs that freed themselves).
+    // Runs after a handler returns while returns are watched (the loader unloads programs
+    // that freed themselves, and watches only while one has).
     std::function<void()> afterReturn;
+    void watchReturns(bool on) { watchReturns_ = on; }
     // A program's handler let an exception out. Called while it is being handled; true when
     // the program's code is stopped and the call returns as from an IRET, false to let it go
     // on (the machine's own exit of a program goes on to the exec that started it).
@@ -64,10 +88,15 @@ private:
         bool live;
     };
     Memory& memory_;
+    uint8_t* table_; // 0000:0000 in the arena
     std::array<dos::FarPtr, 256> shadow_{}; // what the table should hold
     std::vector<Code> code_; // offset n names code_[n - 1]
-    std::vector<int> active_;
+    const Activation* innermost_ = nullptr;
+    bool watchReturns_ = false;
     bool interruptsEnabled_ = true;
 };
+
+// The vectors of the machine that is current, set by the machine: every INT starts here.
+[[gnu::visibility("hidden")]] extern Vectors* currentVectors;
 
 } // namespace host

@@ -6,7 +6,10 @@
 #pragma GCC visibility push(default)
 namespace dos {
 
-bool traceEnabled();
+// Nonzero while the machine records a trace. The machine keeps it; the call primitives read
+// it on every call, so it is a flag in the machine's data rather than a call into it.
+extern uint8_t traceFlag;
+inline bool traceEnabled() { return traceFlag != 0; }
 void traceCall(uint8_t vector, const uint8_t* mailbox);   // before the interrupt
 void traceReturn(uint8_t vector, const uint8_t* mailbox); // after it returned
 

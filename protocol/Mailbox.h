@@ -31,9 +31,11 @@ constexpr size_t TEXT_CAPACITY = 257; // characters a popped text holds
 // library 3.09 stops on it.
 enum class TextRule : uint8_t { PastZero, OnZero };
 
-// The mailbox and text rule of this program.
+// The mailbox and text rule of this program. The mailbox is read inline by the value coding
+// below, which every call between programs goes through.
+[[gnu::visibility("hidden")]] extern Mailbox* activeMailbox;
 void useMailbox(Mailbox* mailbox);
-Mailbox* currentMailbox();
+inline Mailbox* currentMailbox() { return activeMailbox; }
 void useTextRule(TextRule rule);
 
 // A text popped from the mailbox: the caller's own copy.
@@ -42,9 +44,31 @@ struct MailText {
     operator const char*() const { return text; }
 };
 
-void resetCursor();
-void pushValue(int v);
-uint16_t popValue();
+inline void resetCursor() { activeMailbox->cursor = CURSOR_START; }
+
+// Two base-255 digits, high first: q = v / 255 truncated toward zero, r = v - 255q. The
+// cursor is a byte, so the second digit lands at most at byte 256, still inside the block.
+inline void pushValue(int v) {
+    Mailbox* m = activeMailbox;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(m);
+    const int16_t value = int16_t(v);
+    const int q = value / 255;
+    const int r = value - 255 * q;
+    const uint8_t at = m->cursor;
+    bytes[at] = uint8_t(q);
+    bytes[at + 1] = uint8_t(r);
+    m->cursor = uint8_t(at + 2);
+}
+
+inline uint16_t popValue() {
+    Mailbox* m = activeMailbox;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m);
+    const uint8_t at = m->cursor;
+    const uint16_t value = uint16_t(bytes[at] * 255u + bytes[at + 1]);
+    m->cursor = uint8_t(at + 2);
+    return value;
+}
+
 // A text longer than the room left in the parameter area is cut, so that it and its zero byte
 // end at byte 255 at the latest.
 void pushString(const char* text);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "host/Memory.h"
 
@@ -94,6 +96,61 @@ TEST_F(VectorsTest, WritesOverTheTableOtherThanSetAreFound) {
     std::memcpy(table + 0x33 * 4, mouseEntry, 4);
     table[0x02 * 4 + 1] = 0;
     EXPECT_TRUE(vectors.overwritten().empty()) << "the same bytes again are no harm";
+}
+
+// Which program's code runs decides whose heap and prefix a service uses, and whether a
+// program that freed itself may be unloaded: a handler that throws must leave as it came.
+struct Seen {
+    int running;
+    bool outerActive;
+};
+std::vector<Seen> seen;
+void recordRunning() { seen.push_back({under->runningImage(), under->isActive(4)}); }
+void throwingHandler(dos::Registers&) {
+    recordRunning();
+    throw 5;
+}
+void machineHandler(dos::Registers& r) {
+    recordRunning();
+    under->raise(0x62, r);
+    recordRunning();
+}
+void outerHandler(dos::Registers& r) {
+    recordRunning();
+    under->raise(0x61, r);
+    recordRunning();
+}
+
+TEST_F(VectorsTest, TheRunningProgramFollowsNestedCallsAndComesBackAfterAThrow) {
+    under = &vectors;
+    seen.clear();
+    vectors.onHandlerException = [](int image) { return image == 7; };
+    vectors.set(0x60, vectors.codeAddress(outerHandler, 4));
+    vectors.set(0x61, vectors.codeAddress(machineHandler, Vectors::MACHINE_IMAGE));
+    vectors.set(0x62, vectors.codeAddress(throwingHandler, 7));
+    int afterReturns = 0;
+    vectors.afterReturn = [&] { ++afterReturns; };
+    dos::Registers r;
+    vectors.raise(0x60, r);
+    const std::vector<std::pair<int, bool>> expected = {{4, true}, {4, true}, {7, true}, {4, true}, {4, true}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].running, expected[i].first) << i;
+        EXPECT_EQ(seen[i].outerActive, expected[i].second) << i;
+    }
+    EXPECT_EQ(vectors.runningImage(), Vectors::MACHINE_IMAGE);
+    EXPECT_FALSE(vectors.isActive(4));
+    EXPECT_FALSE(vectors.isActive(7)) << "the thrown-out handler left its activation";
+    EXPECT_EQ(afterReturns, 0) << "nothing watches returns yet";
+
+    vectors.watchReturns(true);
+    vectors.raise(0x60, r);
+    EXPECT_EQ(afterReturns, 3) << "every return, the thrown-out one too";
+    vectors.watchReturns(false);
+    vectors.raise(0x60, r);
+    EXPECT_EQ(afterReturns, 3);
+    vectors.afterReturn = nullptr;
+    vectors.onHandlerException = nullptr;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tests/host/MachineFixture.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
+#include "platform/Trace.h"
 #include "protocol/Handover.h"
 #include "protocol/Mailbox.h"
 
@@ -155,6 +156,17 @@ TEST_F(CallTest, TraceRecordsEveryCrossingNested) {
     EXPECT_EQ(lines[1], "  > 0xa0 code=8 target=0xa0 in=00 03 |..");
     EXPECT_EQ(lines[2], "  < 0xa0 code=8 out=02 81 |..");
     EXPECT_EQ(lines[3], "< 0x91 code=8 out=02 81 |..");
+}
+
+// The primitives read the machine's trace flag: it belongs to the machine that records and
+// goes with it, so that a later machine without a trace records nothing.
+TEST_F(CallTest, PrimitivesTraceOnlyWhileTheTracingMachineLives) {
+    EXPECT_TRUE(dos::traceEnabled());
+    kernelCall(77);
+    EXPECT_EQ(traceLines().size(), 2u);
+    EXPECT_FALSE(dos::traceEnabled());
+    machine = std::make_unique<host::Machine>(MachineTest::options());
+    EXPECT_FALSE(dos::traceEnabled());
 }
 
 TEST_F(CallTest, HandoverFileHoldsTheFarAddressOffsetWordFirstAndIsReadOnce) {
