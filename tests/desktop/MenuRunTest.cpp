@@ -360,4 +360,15 @@ TEST_F(MenuRun, LeavesTheKeysInTheKernelsBufferWhileThePointerIsOverAWindow) {
     EXPECT_GT(differingIn(overShot, bar, MENU_X1, MENU_Y1, MENU_X2, MENU_Y2), 5000) << "the F10 was kept for later";
 }
 
+// Keys typed together: the desktop takes F10 and the 4 that starts the Slider demo, and stops
+// there, since the program's window may now want the rest.
+TEST_F(MenuRun, KeysTypedAfterTheOneThatStartsAProgramAreLeftForIt) {
+    run(std::string(BOOT) + moveTo(300, 150) + "key f10\nkey 4\ntype ab\nwait 40\n" + QUIT);
+    ASSERT_TRUE(loaded("Slider Test Program"));
+    int reads = 0;
+    for (const Slice& s : desktopSlices(trace))
+        for (const Call& c : s.calls) reads += c.vector == 0x91 && c.code == 52;
+    EXPECT_EQ(reads, 3) << "F10 (two bytes) and 4, not a or b";
+}
+
 } // namespace
