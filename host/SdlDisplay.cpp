@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "host/KeyMap.h"
 #include "host/Screenshot.h"
@@ -65,7 +66,11 @@ std::filesystem::path freeScreenshotPath() {
 
 } // namespace
 
-std::unique_ptr<Display> openWindowDisplay(std::string& error) { return SdlDisplay::open(error); }
+// The library's entry, looked up by name when the machine loads it (host/WindowDisplay.h).
+extern "C" [[gnu::visibility("default")]] Display* morvelOpenWindowDisplay(std::string& error) {
+    return SdlDisplay::open(error).release();
+}
+static_assert(std::is_same_v<decltype(&morvelOpenWindowDisplay), WindowEntry>);
 
 std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
     setHints();
