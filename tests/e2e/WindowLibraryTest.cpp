@@ -50,7 +50,8 @@ protected:
 
 // The dynamic loader names every library it loads on standard error.
 const std::string LOADER_LOG = "LD_DEBUG=files";
-const std::string NO_SERVER = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
+// A display named, but no server behind it.
+const std::string UNREACHABLE_DISPLAY = "env -u WAYLAND_DISPLAY DISPLAY=:9999 SDL_VIDEODRIVER=x11";
 
 bool sdlLoaded(const std::string& loaderLog) { return loaderLog.find("libSDL2") != std::string::npos; }
 
@@ -61,8 +62,9 @@ TEST_F(WindowLibrary, OnlyARunThatOpensAWindowLoadsSdl) {
     EXPECT_FALSE(sdlLoaded(errors())) << "a headless boot and shutdown loaded SDL";
     EXPECT_EQ(errors().find("morvel_window.so"), std::string::npos);
 
-    EXPECT_EQ(windowed(NO_SERVER + " " + LOADER_LOG), NO_DISPLAY_STATUS) << errors();
+    EXPECT_EQ(windowed(UNREACHABLE_DISPLAY + " " + LOADER_LOG), NO_DISPLAY_STATUS) << errors();
     EXPECT_TRUE(sdlLoaded(errors())) << "the window was to open without SDL";
+    EXPECT_NE(errors().find("cannot reach the display server"), std::string::npos) << errors();
 }
 
 TEST_F(WindowLibrary, ALibraryThatCannotBeLoadedEndsTheRunWithOneLineAndStatus2) {
@@ -73,7 +75,7 @@ TEST_F(WindowLibrary, ALibraryThatCannotBeLoadedEndsTheRunWithOneLineAndStatus2)
     const fs::path window = lib / "morvel_window.so";
     fs::create_directories(lib);
     fs::copy_file(MORVEL_MACHINE_LIBRARY, machine);
-    const std::string environment = "LD_LIBRARY_PATH=" + lib.string() + " DISPLAY=:97";
+    const std::string environment = UNREACHABLE_DISPLAY + " LD_LIBRARY_PATH=" + lib.string();
     enum class Put { Nothing, Text, MachineLibrary };
     struct Case {
         const char* what;
