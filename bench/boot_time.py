@@ -5,8 +5,9 @@ runs (each run a fresh process, as a user starts it).
   bench/boot_time.py MORVEL [--runs N] [--drive DIR]
 
 Two figures:
-  first round  boot to the kernel's first main-loop round: the run ends at its first input poll
-               (--timeout-polls 1, status 3) without tearing the machine down;
+  first round  boot into the kernel's first main-loop round: the run ends at its third input poll
+               (--timeout-polls 3, status 3, without tearing the machine down); the welcome box
+               makes the first two, the desktop's first slice the third;
   whole run    boot, the welcome box closed, Esc, the question answered, shutdown and exit
                (status 0).
 """
@@ -19,7 +20,7 @@ import tempfile
 import time
 
 FIGURES = [
-    ("first round", ["--timeout-polls", "1"], 3),
+    ("first round", ["--timeout-polls", "3"], 3),
     ("whole run", [], 0),
 ]
 SCRIPT = "key enter\nkey esc\nkey enter\n"
