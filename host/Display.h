@@ -1,6 +1,7 @@
 #pragma once
 // Where the machine shows its screen and gets its input from: a real window, or nothing at
 // all (headless). Nothing else in the machine knows which one runs.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -26,10 +27,18 @@ public:
     // The screen went to a graphics mode of this size, or back to text.
     virtual void graphicsStarted(int width, int height) = 0;
     virtual void graphicsEnded() = 0;
-    // Shows a frame: one palette index per pixel, the DAC with 6-bit components.
-    virtual void present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) = 0;
+    // Shows a frame: one palette index per pixel, the DAC with 6-bit components. True when
+    // the screen was drawn, false when nothing on it changed.
+    virtual bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) = 0;
     // Delivers what happened since the last call.
     virtual void pump(InputSink& sink) = 0;
+    // Returns as soon as there is something to pump (true) or at `until` (false; up to a
+    // millisecond later) when wakesOnInput; otherwise false at once, and the caller sleeps.
+    virtual bool wakesOnInput() const { return false; }
+    virtual bool waitForInput(std::chrono::steady_clock::time_point until) {
+        (void)until;
+        return false;
+    }
     virtual bool isHeadless() const = 0;
 };
 

@@ -6,7 +6,7 @@ void HeadlessDisplay::graphicsStarted(int, int) {}
 
 void HeadlessDisplay::graphicsEnded() {}
 
-void HeadlessDisplay::present(const uint8_t*, int, int, const dos::DacEntry*) {}
+bool HeadlessDisplay::present(const uint8_t*, int, int, const dos::DacEntry*) { return false; }
 
 void HeadlessDisplay::pump(InputSink&) {}
 

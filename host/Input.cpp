@@ -80,25 +80,51 @@ bool Input::windowOpen() const { return display_ != nullptr && !display_->isHead
 
 void Input::pace() {
     if (!settings_.paced) return;
-    const HostClock::time_point now = HostClock::now();
+    HostClock::time_point now = HostClock::now();
     if (now >= frameEnd_) {
-        startFrame(now);
+        startFrame(now, false);
         return;
     }
     if (++pollsInFrame_ <= pollsPerFrame_) return;
-    std::this_thread::sleep_until(frameEnd_);
-    startFrame(HostClock::now());
+    // The program has had its polls of this frame and is only waiting: what it drew is shown,
+    // and the poll returns at the frame's end or as soon as the window has input, with a fresh
+    // share of polls to answer it. The screen changes at most once a frame.
+    for (;;) {
+        present(now, false);
+        HostClock::time_point until = frameEnd_;
+        if (presentOwed_) until = std::min(until, nextPresent_);
+        if (display_ != nullptr && display_->waitForInput(until)) {
+            display_->pump(*this);
+            pollsInFrame_ = 0;
+            return;
+        }
+        std::this_thread::sleep_until(until);
+        now = HostClock::now();
+        if (now >= frameEnd_) break;
+    }
+    // Nothing ran while it waited, so the frame shown is still the program's; and a display
+    // that wakes the wait on input has nothing to pump.
+    frameEnd_ = now + FRAME;
+    pollsInFrame_ = 1;
+    if (display_ != nullptr && !display_->wakesOnInput()) display_->pump(*this);
 }
 
-void Input::startFrame(HostClock::time_point now) {
+void Input::startFrame(HostClock::time_point now, bool showNow) {
     frameEnd_ = now + FRAME;
     pollsInFrame_ = 1;
     if (display_ == nullptr) return;
     display_->pump(*this);
-    present();
+    present(now, showNow);
 }
 
-void Input::present() {
+// What the program drew so far reaches the screen, at most once a frame unless `showNow`: a
+// frame that comes sooner is owed, and the next wait ends when it may be shown.
+void Input::present(HostClock::time_point now, bool showNow) {
+    if (!showNow && now < nextPresent_) {
+        presentOwed_ = true;
+        return;
+    }
+    presentOwed_ = false;
     if (display_ == nullptr || !video_.isGraphics()) return;
     const uint8_t* pixels = video_.pixels();
     if (video_.mode() == dos::VideoMode::Vga640x480x16) {
@@ -108,11 +134,11 @@ void Input::present() {
         for (size_t i = 0; i < count; ++i) sixteenColourFrame_[i] = pixels[i] & 0x0F;
         pixels = sixteenColourFrame_.data();
     }
-    display_->present(pixels, video_.width(), video_.height(), video_.dacTable());
+    if (display_->present(pixels, video_.width(), video_.height(), video_.dacTable())) nextPresent_ = now + FRAME;
 }
 
 void Input::beforeDelay() {
-    if (settings_.paced && video_.isGraphics()) startFrame(HostClock::now());
+    if (settings_.paced && video_.isGraphics()) startFrame(HostClock::now(), true);
 }
 
 void Input::modeChanged() {
@@ -122,7 +148,7 @@ void Input::modeChanged() {
         if (display_ != nullptr && !display_->isHeadless()) mouse_.releaseButtons();
         return;
     }
-    if (settings_.paced) startFrame(HostClock::now());
+    if (settings_.paced) startFrame(HostClock::now(), true);
 }
 
 // ---- What the display reports.

@@ -5,10 +5,13 @@
 //
 // Headless the machine never sleeps: each mouse read advances the virtual clock by
 // MOUSE_READ_MICROSECONDS and the script by one read. With a window the polls pump the
-// display and present the frame, at most once per 1/60 s of host time, and pace the program:
-// when more than speed/60 polls (rounded up) come within the current frame, the poll sleeps
-// to the end of the frame. So a program polls at most `speed` times a second, and the pointer
-// and the screen are never more than a frame behind.
+// display and present the frame at the start of each 1/60 s of host time, and pace the
+// program: when more than speed/60 polls (rounded up) come within the current frame, the
+// program is idle, so what it drew is presented and the poll waits for the end of the frame or
+// for input from the window, whichever comes first; input is pumped at once and gives the
+// program a fresh share of polls to answer it. So an idle program polls about `speed` times a
+// second, a pointer move is answered when it comes, and the screen shows the answer at once or,
+// when it changed less than a frame before, one frame after that change.
 //
 // A key poll that follows another key poll with no mouse read between them means a program
 // that waits on the keyboard alone (a key wait spins on key polls): it counts as a mouse read
@@ -85,8 +88,8 @@ private:
 
     void countPoll();
     void pace();
-    void startFrame(HostClock::time_point now);
-    void present();
+    void startFrame(HostClock::time_point now, bool showNow);
+    void present(HostClock::time_point now, bool showNow);
     void applyButtons();
     bool windowOpen() const;
 
@@ -113,6 +116,8 @@ private:
     uint32_t readsSincePress_[2] = {MIN_PRESS_READS, MIN_PRESS_READS};
     HostClock::time_point frameEnd_{};
     uint32_t pollsInFrame_ = 0;
+    HostClock::time_point nextPresent_{}; // the screen changed last one frame before this
+    bool presentOwed_ = false;            // a frame waits for nextPresent_
     std::vector<uint8_t> sixteenColourFrame_; // the presented frame of the 16-colour mode
 };
 

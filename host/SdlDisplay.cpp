@@ -64,6 +64,21 @@ std::filesystem::path freeScreenshotPath() {
     return {};
 }
 
+// An OpenGL renderer whose driver rasterises on the CPU (Mesa's llvmpipe, softpipe, swrast).
+bool drawnByTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(GL_RENDERER_NAME) : nullptr;
+    if (name == nullptr) return false;
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(text, software) != nullptr) return true;
+    return false;
+}
+
 } // namespace
 
 // The library's entry, looked up by name when the machine loads it (host/WindowDisplay.h).
@@ -116,11 +131,7 @@ bool SdlDisplay::openWindow(int width, int height) {
     int scale = windowScale(0, width, height);
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
                                height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) {
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!window_ || !renderer_) {
+    if (!window_ || !makeRenderer()) {
         // Said once: the machine runs on without a picture rather than stopping the programs.
         if (!windowFailed_) std::fprintf(stderr, "morvel: cannot open the window: %s\n", SDL_GetError());
         windowFailed_ = true;
@@ -130,6 +141,24 @@ bool SdlDisplay::openWindow(int width, int height) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     return true;
+}
+
+// SDL's first renderer, unless its OpenGL is drawn by the CPU: then SDL's own software renderer
+// on the window's plain X surface costs a fraction of it. The user's SDL_RENDER_DRIVER decides
+// when it is set.
+bool SdlDisplay::makeRenderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer_ && !(chosen && *chosen) && drawnByTheCpu(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+    if (!renderer_) {
+        // Otherwise the window's surface is itself a texture of the OpenGL renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer_ != nullptr;
 }
 
 void SdlDisplay::closeWindow() {
@@ -176,15 +205,17 @@ void SdlDisplay::refit() {
     dirty_ = true;
 }
 
-void SdlDisplay::present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) {
-    if (!texture_ || !pixels || !dac || width != width_ || height != height_) return;
+bool SdlDisplay::present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) {
+    if (!texture_ || !pixels || !dac || width != width_ || height != height_) return false;
     bool changed = palette_.update(dac);
     size_t size = size_t(width) * size_t(height);
     if (frame_.size() != size || std::memcmp(frame_.data(), pixels, size) != 0) {
         frame_.assign(pixels, pixels + size);
         changed = true;
     }
-    if (changed || dirty_) draw();
+    if (!changed && !dirty_) return false;
+    draw();
+    return true;
 }
 
 bool SdlDisplay::drawable() const {
@@ -220,6 +251,13 @@ void SdlDisplay::pump(InputSink& sink) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, sink);
     if (dirty_) draw();
+}
+
+bool SdlDisplay::waitForInput(std::chrono::steady_clock::time_point until) {
+    // Whole milliseconds, rounded up: one wake a frame rather than a wait and a short sleep.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    // The event stays queued for pump.
+    return left.count() > 0 && SDL_WaitEventTimeout(nullptr, int(left.count())) == 1;
 }
 
 bool SdlDisplay::ours(uint32_t windowId) const { return window_ && windowId == SDL_GetWindowID(window_); }

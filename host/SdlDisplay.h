@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,8 +27,10 @@ public:
 
     void graphicsStarted(int width, int height) override;
     void graphicsEnded() override;
-    void present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) override;
+    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) override;
     void pump(InputSink& sink) override;
+    bool wakesOnInput() const override { return true; }
+    bool waitForInput(std::chrono::steady_clock::time_point until) override;
     bool isHeadless() const override { return false; }
 
 private:
@@ -37,6 +40,7 @@ private:
     bool openWindow(int width, int height);
     void closeWindow();
     void fitWindowTo(int width, int height);
+    bool makeRenderer();
     bool makeTexture(int width, int height);
     void refit();
     void draw();

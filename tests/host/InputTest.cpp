@@ -160,9 +160,10 @@ public:
 
     void graphicsStarted(int, int) override { ++started; }
     void graphicsEnded() override { ++ended; }
-    void present(const uint8_t* pixels, int width, int height, const dos::DacEntry*) override {
+    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry*) override {
         ++presents;
         lastFrame.assign(pixels, pixels + size_t(width) * size_t(height));
+        return true;
     }
     void pump(host::InputSink& sink) override {
         for (const Event& e : pending) {
