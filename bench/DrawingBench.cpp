@@ -208,4 +208,31 @@ void PointerThroughAStoringDriver(benchmark::State& state) {
 }
 BENCHMARK(PointerThroughAStoringDriver)->Arg(0)->Arg(1);
 
+// One pixel written and one read through the storing handler, beside PutPixelThroughTheDriver
+// and GetPixelThroughTheDriver (GraphicsBench.cpp): what the driver adds to one request.
+void PutAndGetPixelThroughAStoringDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    dos::FarPtr driver = dos::getVector(morvel::VEC_GRAPHICS);
+    dos::setVector(morvel::VEC_GRAPHICS, dos::codeAddress(storingDriver));
+    int i = 0;
+    for (auto _ : state) {
+        morvel::gfxPutPixel(i & 511, 100, 7);
+        benchmark::DoNotOptimize(morvel::gfxGetPixel(i++ & 511, 101));
+    }
+    dos::setVector(morvel::VEC_GRAPHICS, driver);
+}
+BENCHMARK(PutAndGetPixelThroughAStoringDriver);
+
+void PutAndGetPixelThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready()) return state.SkipWithError("the driver did not start");
+    int i = 0;
+    for (auto _ : state) {
+        morvel::gfxPutPixel(i & 511, 100, 7);
+        benchmark::DoNotOptimize(morvel::gfxGetPixel(i++ & 511, 101));
+    }
+}
+BENCHMARK(PutAndGetPixelThroughTheDriver);
+
 } // namespace

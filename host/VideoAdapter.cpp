@@ -43,6 +43,7 @@ bool VideoAdapter::setMode(dos::VideoMode mode) {
         width_ = m.width;
         height_ = m.height;
         pixels_.assign(isGraphics() ? size_t(width_) * size_t(height_) : 0, 0);
+        info_ = dos::ModeInformation{mode_, width_, height_, frameBuffer()};
         loadDefaultPalette();
         if (onModeChange) onModeChange(*this);
         return true;

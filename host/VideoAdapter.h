@@ -25,6 +25,7 @@ public:
     void setDac(uint8_t index, dos::DacEntry entry);
     dos::DacEntry dac(uint8_t index) const { return dac_[index]; }
     const dos::DacEntry* dacTable() const { return dac_.data(); }
+    const dos::ModeInformation& modeInformation() const { return info_; }
 
     // Told after every mode change (the display opens and closes its window from here).
     std::function<void(const VideoAdapter&)> onModeChange;
@@ -36,6 +37,7 @@ private:
     int width_ = 80, height_ = 25;
     std::vector<uint8_t> pixels_;
     std::array<dos::DacEntry, 256> dac_{};
+    dos::ModeInformation info_;
 };
 
 } // namespace host

@@ -12,10 +12,7 @@ VideoMode videoMode() { return Machine::current().video().mode(); }
 int screenWidth() { return Machine::current().video().width(); }
 int screenHeight() { return Machine::current().video().height(); }
 uint8_t* frameBuffer() { return Machine::current().video().frameBuffer(); }
-ModeInformation modeInformation() {
-    host::VideoAdapter& v = Machine::current().video();
-    return ModeInformation{v.mode(), v.width(), v.height(), v.frameBuffer()};
-}
+const ModeInformation& modeInformation() { return Machine::current().video().modeInformation(); }
 void setDacEntry(uint8_t index, DacEntry entry) { Machine::current().video().setDac(index, entry); }
 DacEntry dacEntry(uint8_t index) { return Machine::current().video().dac(index); }
 

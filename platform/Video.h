@@ -27,14 +27,15 @@ int screenHeight(); // pixels; 25 in text mode (rows)
 // In the 16-colour mode only the low four bits of each byte count.
 uint8_t* frameBuffer();
 
-// The current mode in one query, as a driver reads it once per operation: the mode, its size
-// in pixels and the frame buffer (null in text mode, where the size is in characters).
+// The adapter's record of the current mode: the mode, its size in pixels and the frame buffer
+// (null in text mode, where the size is in characters). Every mode change rewrites it in place
+// and it never moves, so a driver keeps its address and reads it in every operation.
 struct ModeInformation {
     VideoMode mode = VideoMode::Text80x25;
-    int width = 0, height = 0;
+    int width = 80, height = 25;
     uint8_t* frameBuffer = nullptr;
 };
-ModeInformation modeInformation();
+const ModeInformation& modeInformation();
 
 void setDacEntry(uint8_t index, DacEntry entry); // components above 63 keep their low six bits
 DacEntry dacEntry(uint8_t index);

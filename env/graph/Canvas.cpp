@@ -57,8 +57,14 @@ Rect normalised(int x1, int y1, int x2, int y2) {
     return Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
+namespace {
+// The adapter's record, looked up once: it stays where it is for the driver's life.
+const dos::ModeInformation* adapter = nullptr;
+} // namespace
+
 Surface surface() {
-    dos::ModeInformation m = dos::modeInformation();
+    if (adapter == nullptr) adapter = &dos::modeInformation();
+    const dos::ModeInformation& m = *adapter;
     Surface s;
     if (m.frameBuffer == nullptr) return s;
     s.pixels = m.frameBuffer;

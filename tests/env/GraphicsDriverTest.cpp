@@ -536,6 +536,26 @@ TEST_F(RunningDriver, LevelAndUprightRunsLeaveThePixelsOfAPointByPointDrawing) {
     }
 }
 
+// The driver reads the adapter's record in every operation, so a mode set behind its back
+// (by any program) is the one it draws in, and text mode takes no pixels.
+TEST_F(RunningDriver, DrawsInTheModeTheAdapterIsInWhoeverSetIt) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga1024x768x256));
+    gfxBar(1000, 700, 2000, 2000, 1, 44);
+    gfxPutPixel(3, 767, 45);
+    EXPECT_EQ(count(44), 24L * 68);
+    EXPECT_EQ(at(1023, 767), 44);
+    EXPECT_EQ(gfxGetPixel(3, 767), 45);
+    EXPECT_EQ(gfxMaxX(), 1023);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Text80x25));
+    gfxBar(0, 0, 639, 479, 1, 44);
+    gfxLine(0, 0, 0, 479, 44);
+    gfxPutPixel(0, 0, 44);
+    EXPECT_EQ(gfxGetPixel(0, 0), 0);
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Vga640x480x16));
+    gfxLine(0, 479, 639, 479, 39);
+    EXPECT_EQ(count(mapTo16(39)), 640);
+}
+
 // ---- Saved areas.
 
 class SavedAreas : public RunningDriver {
