@@ -133,6 +133,30 @@ void BarByMemset(benchmark::State& state) {
 }
 BENCHMARK(BarByMemset)->Args({200, 100})->Args({WIDTH, HEIGHT});
 
+// The whole 1024 x 768 screen (the desktop's, DesktopBench.cpp) in one bar and in one memset.
+void FullScreen1024ThroughTheDriver(benchmark::State& state) {
+    Driver d;
+    if (!d.ready() || !dos::setVideoMode(dos::VideoMode::Svga1024x768x256))
+        return state.SkipWithError("the driver did not start");
+    int i = 0;
+    for (auto _ : state) morvel::gfxBar(0, 0, 1023, 767, 1, 1 + (i++ & 1));
+    state.SetBytesProcessed(state.iterations() * 1024 * 768);
+}
+BENCHMARK(FullScreen1024ThroughTheDriver);
+
+void FullScreen1024ByMemset(benchmark::State& state) {
+    Driver d;
+    if (!d.ready() || !dos::setVideoMode(dos::VideoMode::Svga1024x768x256))
+        return state.SkipWithError("the driver did not start");
+    int i = 0;
+    for (auto _ : state) {
+        std::memset(dos::frameBuffer(), 1 + (i++ & 1), 1024 * 768);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 1024 * 768);
+}
+BENCHMARK(FullScreen1024ByMemset);
+
 // A rectangle's outline: two spans and two columns.
 void RectangleThroughTheDriver(benchmark::State& state) {
     Driver d;
