@@ -1,5 +1,6 @@
 #include "env/graph/Fonts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "env/graph/Canvas.h"
@@ -59,12 +60,14 @@ bool loadFace(const char* name, Face& face) {
 
 void drawGlyph(const Surface& s, const Rect& clip, const Face& f, uint8_t c, int left, int top, uint8_t colour) {
     const uint8_t* bits = f.glyph(c);
-    int width = f.header.widths[c];
+    // The glyph's columns inside the clip, found once for all its rows.
+    int from = std::max(0, clip.left - left), to = std::min(int(f.header.widths[c]), clip.right - left + 1);
     for (int row = 0; row < f.header.height; ++row, bits += f.header.bytesPerRow) {
         int y = top + row;
         if (y < clip.top || y > clip.bottom) continue;
-        for (int x = 0; x < width; ++x)
-            if ((bits[x / 8] & (0x80 >> (x % 8))) && clip.contains(left + x, y)) s.row(y)[left + x] = colour;
+        uint8_t* pixels = s.row(y);
+        for (int x = from; x < to; ++x)
+            if (bits[x / 8] & (0x80 >> (x % 8))) pixels[left + x] = colour;
     }
 }
 

@@ -767,6 +767,37 @@ TEST_F(RunningDriver, TextStaysWithinItsWidthAndItsCellAboveAndBelowTheBaseline)
             }
 }
 
+// A clipping viewport cuts glyphs at the pixel: inside it the text is what it is unclipped,
+// outside it nothing, whichever edge runs through the text.
+TEST_F(RunningDriver, TextCutByAClippingViewportKeepsExactlyItsPixelsInside) {
+    struct Cut {
+        const char* edge;
+        int left, top, right, bottom;
+    };
+    // The text is long enough that its start lies more than 254 pixels left of a cut through
+    // it: nearer offsets cannot be sent.
+    const char* text = "Wg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|j";
+    const Cut cuts[] = {{"left", 290, 50, 639, 150},  {"right", 10, 50, 215, 150}, {"top", 10, 97, 639, 150},
+                        {"bottom", 10, 50, 639, 101}, {"all four", 290, 97, 297, 101}};
+    for (int size : {1, 2}) {
+        clearScreen();
+        gfxText(20, 100, text, 14, 6, size);
+        const std::vector<uint8_t> whole = screen();
+        for (const Cut& c : cuts) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", " << c.edge);
+            std::vector<uint8_t> want(whole.size(), 0);
+            for (int y = c.top; y <= c.bottom; ++y)
+                for (int x = c.left; x <= c.right; ++x) want[size_t(y * width() + x)] = whole[size_t(y * width() + x)];
+            ASSERT_GT(std::count(want.begin(), want.end(), 14), 0) << "the cut keeps some of the text";
+            clearScreen();
+            gfxSetViewport(c.left, c.top, c.right, c.bottom, 1);
+            gfxText(20 - c.left, 100 - c.top, text, 14, 6, size);
+            gfxResetViewport();
+            EXPECT_TRUE(screen() == want);
+        }
+    }
+}
+
 TEST_F(RunningDriver, GlyphsSitOnTheBaselineAndDescendersGoBelowIt) {
     for (const FaceShape& f : FACES) {
         SCOPED_TRACE(f.size);
