@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -155,15 +156,32 @@ public:
         bool down = false;
     };
     std::vector<Event> pending;
-    int started = 0, ended = 0, presents = 0;
+    int started = 0, ended = 0, presents = 0, draws = 0;
     std::vector<uint8_t> lastFrame;
+    // A window whose waits end on its input: each wait first runs onWait, and ends at once when
+    // something is pending.
+    bool wakes = false;
+    int waits = 0;
+    std::function<void()> onWait;
 
     void graphicsStarted(int, int) override { ++started; }
     void graphicsEnded() override { ++ended; }
     bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry*) override {
         ++presents;
-        lastFrame.assign(pixels, pixels + size_t(width) * size_t(height));
+        std::vector<uint8_t> frame(pixels, pixels + size_t(width) * size_t(height));
+        if (frame == lastFrame) return false;
+        ++draws;
+        lastFrame = std::move(frame);
         return true;
+    }
+    bool wakesOnInput() const override { return wakes; }
+    bool waitForInput(std::chrono::steady_clock::time_point until) override {
+        if (!wakes) return false;
+        ++waits;
+        if (onWait) onWait();
+        if (!pending.empty()) return true;
+        std::this_thread::sleep_until(until);
+        return false;
     }
     void pump(host::InputSink& sink) override {
         for (const Event& e : pending) {
@@ -365,6 +383,79 @@ TEST_F(MorvelRun, BadOptionValuesAreRefused) {
 } // namespace
 
 namespace {
+
+// Mouse reads until the machine's poll has waited `waits` times in all; false when it never
+// does. A fast reader goes idle within a frame, however slow the machine.
+bool readUntilWaited(const FakeWindow& window, int waits) {
+    for (int read = 0; read < 100'000; ++read) {
+        if (window.waits >= waits) return true;
+        mouseRead();
+    }
+    return window.waits >= waits;
+}
+
+TEST_F(WindowInput, IdleProgramIsShownItsPictureThenWokenByAPointerMove) {
+    window->wakes = true;
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    mouseReset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the screen changed over a frame ago
+    mouseRead();
+    dos::frameBuffer()[7] = 33; // drawn just before the program goes idle
+    std::vector<uint8_t> shownAtWait;
+    window->onWait = [&] {
+        if (window->waits != 1) return;
+        shownAtWait = window->lastFrame;
+        FakeWindow::Event move{FakeWindow::Event::Move};
+        move.x = 321;
+        move.y = 123;
+        window->pending.push_back(move);
+    };
+    ASSERT_TRUE(readUntilWaited(*window, 1)) << "an idle program's polls never waited";
+    ASSERT_GT(shownAtWait.size(), 7u);
+    EXPECT_EQ(shownAtWait[7], 33) << "the program's picture is shown before it waits";
+    // The poll that waited has pumped the move: the program answers it at once, in this frame.
+    MouseState s = mouseRead();
+    EXPECT_EQ(s.x, 321);
+    EXPECT_EQ(s.y, 123);
+    EXPECT_EQ(window->waits, 1) << "the woken program gets its polls to answer the move";
+}
+
+TEST_F(WindowInput, PictureDrawnWithinAFrameOfTheLastIsShownAFrameLaterNotLost) {
+    window->wakes = true;
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    dos::frameBuffer()[3] = 1;
+    window->onWait = [&] {
+        if (window->waits != 1) return;
+        FakeWindow::Event key{FakeWindow::Event::Key};
+        key.x = 'k';
+        window->pending.push_back(key);
+    };
+    ASSERT_TRUE(readUntilWaited(*window, 1));
+    const int drawsBefore = window->draws;
+    // Woken at once, the program draws again and goes idle before a frame has passed: the
+    // screen does not change yet, but the next wait ends when it may.
+    dos::frameBuffer()[3] = 2;
+    ASSERT_TRUE(readUntilWaited(*window, 3));
+    ASSERT_GT(window->lastFrame.size(), 3u);
+    EXPECT_EQ(window->lastFrame[3], 2);
+    EXPECT_EQ(window->draws, drawsBefore + 1);
+    EXPECT_EQ(dos::readKey(), 'k');
+}
+
+TEST_F(WindowInput, WindowThatCannotWakeThePollIsPumpedAfterTheIdleSleep) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    mouseReset();
+    FakeWindow::Event move{FakeWindow::Event::Move};
+    move.x = 55;
+    move.y = 66;
+    window->pending.push_back(move);
+    // Within a frame of the mode's start nothing is pumped; the idle poll sleeps out the frame,
+    // and the new one pumps the move.
+    MouseState s{};
+    for (int read = 0; read < 100'000 && s.x != 55; ++read) s = mouseRead();
+    EXPECT_EQ(s.x, 55);
+    EXPECT_EQ(s.y, 66);
+}
 
 TEST_F(WindowInput, SixteenColourModeShowsOnlyTheLowFourBitsOfAPixel) {
     ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Vga640x480x16));
