@@ -1,7 +1,7 @@
 // The graphics driver's lines and bars beside memset of the same bytes, and the kernel's
 // pointer drawn and erased through the real driver (VGA.EXE on 0xA0) for each shape of the
-// drive's shapes file. BM_DrawAndErasePointer (KernelBench.cpp) sends the same requests to
-// a driver that does nothing but store, so the difference between the two is the driver's.
+// drive's shapes file, beside the same requests answered by a handler that only stores and
+// reads: the difference between the two is the driver's part.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
