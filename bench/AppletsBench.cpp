@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BootedShell.h"
 #include "host/Console.h"
 #include "host/Machine.h"
 #include "kernel/KernelMain.h"
@@ -26,44 +27,18 @@ const char* const APPLETS[] = {"PROGRAMS\\GFXSET\\GFXSET.EXE",     "PROGRAMS\\DI
                                "PROGRAMS\\SYSINFO\\SYSINFO.EXE",   "PROGRAMS\\SLIDER\\SLIDER.EXE",
                                "PROGRAMS\\CHECKBOX\\CHECKBOX.EXE", "PROGRAMS\\BUTTON\\BUTTON.EXE"};
 
-// The build's drive copied, booted to the desktop, and one applet started from it.
+// The shell booted to the desktop, and one applet started beside it.
 class AppletRunning {
 public:
     explicit AppletRunning(const char* path) {
-        std::string dir = (fs::temp_directory_path() / "morvel-bench-XXXXXX").string();
-        if (mkdtemp(dir.data()) == nullptr) return;
-        root_ = dir;
-        fs::copy(MORVEL_DRIVE, root_, fs::copy_options::recursive);
-        host::MachineOptions o;
-        o.driveRoot = root_.string();
-        o.startDirectory = "C:\\MORVEL";
-        o.headless = true;
-        o.terminal = false;
-        machine_ = std::make_unique<host::Machine>(o);
-        machine_->console().pushKey('x'); // closes the welcome box
-        xmsReset();
         using namespace morvel::kernel;
-        if (!setUpKernelRecord()) return;
-        boot();
-        booted_ = processTable().programCount == 1;
-        if (booted_ && startProgram(path) == 1 && processTable().programCount == 2)
+        if (shell_.booted() && startProgram(path) == 1 && processTable().programCount == 2)
             vector_ = processTable().rows[1].vector;
     }
-    ~AppletRunning() {
-        if (booted_) morvel::kernel::shutDown();
-        morvel::useMailbox(nullptr);
-        machine_.reset();
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-    AppletRunning(const AppletRunning&) = delete;
-    AppletRunning& operator=(const AppletRunning&) = delete;
-
     uint8_t vector() const { return vector_; }
 
 private:
-    fs::path root_;
-    std::unique_ptr<host::Machine> machine_;
-    bool booted_ = false;
+    BootedShell shell_;
     uint8_t vector_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BootedShell.h"
 #include "host/Console.h"
 #include "host/Machine.h"
 #include "kernel/KernelMain.h"
@@ -40,50 +41,25 @@ bool replaceIn(std::string& text, const std::string& from, const std::string& to
     return true;
 }
 
+// The desktop alone on the 1024 x 768 screen, its background in the given pattern.
 class DesktopAlone {
 public:
-    explicit DesktopAlone(const char* pattern) {
-        std::string dir = (fs::temp_directory_path() / "morvel-bench-XXXXXX").string();
-        if (mkdtemp(dir.data()) == nullptr) return;
-        root_ = dir;
-        fs::copy(MORVEL_DRIVE, root_, fs::copy_options::recursive);
-        const fs::path reg = root_ / "MORVEL" / "DATA" / "MORVEL.REG";
-        std::string text = readAll(reg);
-        if (!replaceIn(text, ",Resolution,= 640x480x256,", ",Resolution,= 1024x768x256,") ||
-            !replaceIn(text, ",Background Pattern,= Solid,", std::string(",Background Pattern,= ") + pattern + ","))
-            return;
-        if (std::FILE* f = std::fopen(reg.c_str(), "wb")) {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-        host::MachineOptions o;
-        o.driveRoot = root_.string();
-        o.startDirectory = "C:\\MORVEL";
-        o.headless = true;
-        o.terminal = false;
-        machine_ = std::make_unique<host::Machine>(o);
-        machine_->console().pushKey('x'); // closes the welcome box
-        xmsReset();
-        using namespace morvel::kernel;
-        if (!setUpKernelRecord()) return;
-        boot();
-        running_ = processTable().programCount == 1;
-    }
-    ~DesktopAlone() {
-        if (running_) morvel::kernel::shutDown();
-        morvel::useMailbox(nullptr);
-        machine_.reset();
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-    DesktopAlone(const DesktopAlone&) = delete;
-    DesktopAlone& operator=(const DesktopAlone&) = delete;
-
-    bool running() const { return running_; }
+    explicit DesktopAlone(const char* pattern)
+        : shell_([pattern](const fs::path& root) {
+              const fs::path reg = root / "MORVEL" / "DATA" / "MORVEL.REG";
+              std::string text = readAll(reg);
+              if (!replaceIn(text, ",Resolution,= 640x480x256,", ",Resolution,= 1024x768x256,") ||
+                  !replaceIn(text, ",Background Pattern,= Solid,", std::string(",Background Pattern,= ") + pattern + ","))
+                  return false;
+              std::FILE* f = std::fopen(reg.c_str(), "wb");
+              if (f == nullptr) return false;
+              const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+              return std::fclose(f) == 0 && written;
+          }) {}
+    bool running() const { return shell_.booted(); }
 
 private:
-    fs::path root_;
-    std::unique_ptr<host::Machine> machine_;
-    bool running_ = false;
+    BootedShell shell_;
 };
 
 void BM_DesktopRepaint1024(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BootedShell.h"
 #include "host/Console.h"
 #include "host/Machine.h"
 #include "kernel/KernelFunctions.h"
@@ -27,42 +28,24 @@ namespace {
 constexpr const char* IDLE_PROGRAM = "SCHED\\IDLE.EXE";
 constexpr int IDLE_PROGRAMS = 3;
 
+// The shell booted with the idle programs beside the desktop.
 class RunningKernel {
 public:
-    RunningKernel() {
-        std::string pattern = (fs::temp_directory_path() / "morvel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        root_ = pattern;
-        fs::copy(MORVEL_DRIVE, root_, fs::copy_options::recursive);
-        fs::copy(fs::path(MORVEL_BENCH_DRIVE) / "SCHED", root_ / "MORVEL" / "SCHED", fs::copy_options::recursive);
-        host::MachineOptions o;
-        o.driveRoot = root_.string();
-        o.startDirectory = "C:\\MORVEL";
-        o.headless = true;
-        o.terminal = false;
-        machine_ = std::make_unique<host::Machine>(o);
-        machine_->console().pushKey('x'); // closes the welcome box
-        xmsReset();
+    RunningKernel()
+        : shell_([](const fs::path& root) {
+              std::error_code e;
+              fs::copy(fs::path(MORVEL_BENCH_DRIVE) / "SCHED", root / "MORVEL" / "SCHED", fs::copy_options::recursive, e);
+              return !e;
+          }) {
+        if (!shell_.booted()) return;
         using namespace morvel::kernel;
-        if (!setUpKernelRecord()) return;
-        boot();
         for (int i = 0; i < IDLE_PROGRAMS; ++i) startProgram(IDLE_PROGRAM);
         running_ = processTable().programCount == 1 + IDLE_PROGRAMS;
     }
-    ~RunningKernel() {
-        if (running_) morvel::kernel::shutDown();
-        morvel::useMailbox(nullptr);
-        machine_.reset();
-        if (!root_.empty()) fs::remove_all(root_);
-    }
-    RunningKernel(const RunningKernel&) = delete;
-    RunningKernel& operator=(const RunningKernel&) = delete;
-
     bool running() const { return running_; }
 
 private:
-    fs::path root_;
-    std::unique_ptr<host::Machine> machine_;
+    BootedShell shell_;
     bool running_ = false;
 };
 
