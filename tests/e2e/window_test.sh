@@ -208,16 +208,23 @@ ok "closed, status 0"
 # ---- The shell: boot in the window, close the welcome box, click "Shut down" on the task bar
 # and answer its question with Enter.
 cp -r "$shell_drive" "$work/shell" || fail "cannot copy the shell's drive"
+# start_shell [TRACE]: the shell boots in its window on its copy of the drive (recording every
+# call into TRACE when given), the window gets the focus and Return closes the welcome box.
+start_shell() {
+  local trace_options=()
+  [ $# -gt 0 ] && trace_options=(--trace "$1")
+  (cd "$work" && exec "$morvel" --drive "$work/shell" "${trace_options[@]}" >"$out" 2>"$err" </dev/null) &
+  morvel_pid=$!
+  window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+  [ -n "$window" ] || fail "the shell opened no window"
+  xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
+  sleep 0.5
+  xdotool key Return
+  sleep 0.5
+}
 : >"$out"
 checked=0
-(cd "$work" && exec "$morvel" --drive "$work/shell" >"$out" 2>"$err" </dev/null) &
-morvel_pid=$!
-window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
-[ -n "$window" ] || fail "the shell opened no window"
-xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
-sleep 0.5
-xdotool key Return
-sleep 0.5
+start_shell
 xdotool mousemove --sync --window "$window" 600 466
 sleep 0.3
 xdotool click 1
@@ -250,14 +257,7 @@ click_at() {
   sleep 0.5
 }
 : >"$out"
-(cd "$work" && exec "$morvel" --drive "$work/shell" --trace "$trace" >"$out" 2>"$err" </dev/null) &
-morvel_pid=$!
-window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
-[ -n "$window" ] || fail "the shell opened no window"
-xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
-sleep 0.5
-xdotool key Return
-sleep 0.5
+start_shell "$trace"
 click_at 35 465 # "Programs" on the task bar
 click_at 30 385 # "Information", the menu's third entry
 expect_log "succesfully loaded."
@@ -286,14 +286,7 @@ ok "the Information window was dragged and closed, and the shell shut down, stat
 # (398..410, 147..158).
 trace=$work/checkbox-trace.txt
 : >"$out"
-(cd "$work" && exec "$morvel" --drive "$work/shell" --trace "$trace" >"$out" 2>"$err" </dev/null) &
-morvel_pid=$!
-window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
-[ -n "$window" ] || fail "the shell opened no window"
-xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
-sleep 0.5
-xdotool key Return
-sleep 0.5
+start_shell "$trace"
 click_at 35 465 # "Programs" on the task bar
 click_at 30 421 # "Check Box Demo", the menu's fifth entry
 expect_log "succesfully loaded." "CheckBox Dizo20 Example"
@@ -337,14 +330,7 @@ expect_more() {
 redraw_info="> 0x91 code=4 target=0x93"
 hide_info="> 0x91 code=5 target=0x93"
 : >"$out"
-(cd "$work" && exec "$morvel" --drive "$work/shell" --trace "$trace" >"$out" 2>"$err" </dev/null) &
-morvel_pid=$!
-window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
-[ -n "$window" ] || fail "the shell opened no window"
-xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
-sleep 0.5
-xdotool key Return
-sleep 0.5
+start_shell "$trace"
 # No program runs yet, so the desktop reads the keys wherever the pointer is: F10 opens the
 # menu and 3 starts its third program.
 xdotool mousemove --sync --window "$window" 320 200
