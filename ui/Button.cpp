@@ -5,6 +5,7 @@
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "runtime/KernelClient.h"
+#include "ui/Label.h"
 #include "ui/PointerGuard.h"
 #include "ui/RegistryColour.h"
 
@@ -73,19 +74,8 @@ void Button::draw() {
     }
     if (caption[0] == 0) return;
     const int tw = gfxTextWidth(caption, font, fontSize);
-    int tx = x + hAlign, ty = y;
-    switch (hAlign) {
-    case 0: tx = x + 3; break;
-    case 1: tx = x + width / 2 - tw / 2; break;
-    case 2: tx = x + width - tw - 3; break;
-    default: break;
-    }
-    switch (vAlign) {
-    case 0: ty = y + 12; break;
-    case 1: ty = y + height / 2 + 5; break;
-    case 2: ty = y + height - 2; break;
-    default: break;
-    }
+    const TextOrigin at = alignedText(x, y, width, height, hAlign, vAlign, tw, x + hAlign);
+    const int tx = at.x, ty = at.y;
     gfxSetViewport(x, y, r - 1, b - 1, 1);
     gfxText(tx - x, ty - y, caption, textColor, font, fontSize);
     gfxResetViewport();

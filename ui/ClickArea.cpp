@@ -21,12 +21,6 @@ void ClickArea::setBounds(int x_, int y_, int width_, int height_) {
 
 int ClickArea::isMouseOver() const { return mouseInRect(x, y, x + width, y + height); }
 
-int ClickArea::pollClick() {
-    const bool inside = isMouseOver() != 0;
-    const bool down = inside && clickLatch != 0 && isLeftDown() != 0;
-    const LabelClickStep step = labelClickStep(clickLatch, inside, down);
-    clickLatch = step.latch;
-    return step.clicked;
-}
+int ClickArea::pollClick() { return pollLatchedClick(clickLatch, x, y, width, height); }
 
 } // namespace morvel

@@ -44,6 +44,32 @@ LabelClickStep labelClickStep(int latch, bool inside, bool down) {
     return {int16_t(latch), 0};
 }
 
+int pollLatchedClick(int16_t& latch, int x, int y, int width, int height) {
+    const bool inside = mouseInRect(x, y, x + width, y + height) != 0;
+    // The button is asked only where the machine needs it.
+    const bool down = inside && latch != 0 && isLeftDown() != 0;
+    const LabelClickStep step = labelClickStep(latch, inside, down);
+    latch = step.latch;
+    return step.clicked;
+}
+
+TextOrigin alignedText(int x, int y, int width, int height, int hAlign, int vAlign, int tw, int otherX) {
+    TextOrigin o{otherX, y};
+    switch (hAlign) {
+    case 0: o.x = x + 3; break;
+    case 1: o.x = x + width / 2 - tw / 2; break;
+    case 2: o.x = x + width - tw - 3; break;
+    default: break;
+    }
+    switch (vAlign) {
+    case 0: o.y = y + 12; break;
+    case 1: o.y = y + height / 2 + 5; break;
+    case 2: o.y = y + height - 2; break;
+    default: break;
+    }
+    return o;
+}
+
 void Label::init() {
     const uint8_t kept = textColor;
     *this = Label{};
@@ -94,19 +120,8 @@ void Label::draw() {
     }
     if (text[0] == 0) return;
     const int tw = gfxTextWidth(text, FONT, fontSize);
-    int tx = x, ty = y;
-    switch (hAlign) {
-    case 0: tx = x + 3; break;
-    case 1: tx = x + width / 2 - tw / 2; break;
-    case 2: tx = x + width - tw - 3; break;
-    default: break;
-    }
-    switch (vAlign) {
-    case 0: ty = y + 12; break;
-    case 1: ty = y + height / 2 + 5; break;
-    case 2: ty = y + height - 2; break;
-    default: break;
-    }
+    const TextOrigin at = alignedText(x, y, width, height, hAlign, vAlign, tw, x);
+    const int tx = at.x, ty = at.y;
     gfxSetViewport(x, y, x + width - 1, y + height - 1, 1);
     if (hidden == 0) {
         const int size = fontSize <= 1 ? fontSize : 1;
@@ -119,13 +134,6 @@ void Label::draw() {
 
 int Label::isMouseOver() const { return mouseInRect(x, y, x + width, y + height); }
 
-int Label::pollClick() {
-    const bool inside = isMouseOver() != 0;
-    // The button is asked only where the machine needs it.
-    const bool down = inside && clickLatch != 0 && isLeftDown() != 0;
-    const LabelClickStep step = labelClickStep(clickLatch, inside, down);
-    clickLatch = step.latch;
-    return step.clicked;
-}
+int Label::pollClick() { return pollLatchedClick(clickLatch, x, y, width, height); }
 
 } // namespace morvel

@@ -34,6 +34,18 @@ struct LabelClickStep {
 // Outside clears the latch; hovering arms it (1); a press while armed holds it (2); the
 // release inside completes the click.
 LabelClickStep labelClickStep(int latch, bool inside, bool down);
+// The machine's slice for a control over (x, y)-(x + width, y + height): the left button is
+// asked only while the latch is armed and the pointer is inside. 1 when a click completed.
+int pollLatchedClick(int16_t& latch, int x, int y, int width, int height);
+
+// Where a text tw pixels wide starts, and its baseline, in the rectangle (x, y, width, height):
+// hAlign 0 left (3 pixels in), 1 centred, 2 right (3 pixels in); vAlign 0 top (baseline 12 below
+// y), 1 middle, 2 bottom (baseline 2 above the bottom). Another hAlign starts the text at
+// otherX, another vAlign puts the baseline at y.
+struct TextOrigin {
+    int x, y;
+};
+TextOrigin alignedText(int x, int y, int width, int height, int hAlign, int vAlign, int tw, int otherX);
 
 struct Label {
     int16_t hidden = 0; // nonzero: face and frame only

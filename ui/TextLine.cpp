@@ -113,13 +113,7 @@ void TextLine::draw() {
 
 int TextLine::isMouseOver() const { return mouseInRect(x, y, x + width, y + TEXTLINE_HEIGHT); }
 
-int TextLine::pollClick() {
-    const bool inside = isMouseOver() != 0;
-    const bool down = inside && clickLatch != 0 && isLeftDown() != 0;
-    const LabelClickStep step = labelClickStep(clickLatch, inside, down);
-    clickLatch = step.latch;
-    return step.clicked;
-}
+int TextLine::pollClick() { return pollLatchedClick(clickLatch, x, y, width, TEXTLINE_HEIGHT); }
 
 int TextLine::typeKey(int key) {
     size_t length = std::strlen(text);
