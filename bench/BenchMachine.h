@@ -9,6 +9,7 @@
 
 #include "env/graph/FontFile.h"
 #include "host/Machine.h"
+#include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
@@ -75,4 +76,26 @@ public:
 private:
     std::filesystem::path root_;
     std::unique_ptr<host::Machine> machine_;
+};
+
+// A machine with the graphics driver started and graphics initialised (640 x 480 x 256), as the
+// kernel leaves them.
+class StartedDriver {
+public:
+    StartedDriver() : record_(machine_.bootWithDriver()) { ready_ = !record_.isNull() && morvel::gfxInit() == 1; }
+    ~StartedDriver() {
+        morvel::useMailbox(nullptr);
+        xmsReset();
+        machine_.halt();
+    }
+    StartedDriver(const StartedDriver&) = delete;
+    StartedDriver& operator=(const StartedDriver&) = delete;
+
+    bool ready() const { return ready_; }
+    dos::FarPtr record() const { return record_; }
+
+private:
+    BenchMachine machine_; // before record_: the record is the machine's
+    dos::FarPtr record_;
+    bool ready_ = false;
 };

@@ -24,25 +24,14 @@
 
 namespace {
 
-// A machine with the driver started and graphics initialised (640 x 480 x 256).
+// The started driver, drawing into a frame buffer the benchmarks can also reach directly.
 class Driver {
 public:
-    Driver() {
-        record_ = machine_.bootWithDriver();
-        ready_ = !record_.isNull() && morvel::gfxInit() == 1 && dos::frameBuffer() != nullptr;
-    }
-    ~Driver() {
-        morvel::useMailbox(nullptr);
-        xmsReset();
-        machine_.halt();
-    }
-    bool ready() const { return ready_; }
-    dos::FarPtr record() const { return record_; }
+    bool ready() const { return driver_.ready() && dos::frameBuffer() != nullptr; }
+    dos::FarPtr record() const { return driver_.record(); }
 
 private:
-    BenchMachine machine_;
-    dos::FarPtr record_;
-    bool ready_ = false;
+    StartedDriver driver_;
 };
 
 constexpr int WIDTH = 640, HEIGHT = 480;

@@ -26,24 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int AREA = 25;
 
-// A machine with the driver started and graphics initialised, as the kernel leaves them.
-class StartedDriver {
-public:
-    StartedDriver() {
-        ready_ = !machine_.bootWithDriver().isNull() && morvel::gfxInit() == 1;
-    }
-    ~StartedDriver() {
-        morvel::useMailbox(nullptr);
-        xmsReset();
-        machine_.halt();
-    }
-    bool ready() const { return ready_; }
-
-private:
-    BenchMachine machine_;
-    bool ready_ = false;
-};
-
 template <class Body>
 void withDriver(benchmark::State& state, Body body) {
     StartedDriver driver;

@@ -39,21 +39,14 @@ void countingHandler(dos::Registers& regs) {
 class CountedDriver {
 public:
     CountedDriver() {
-        ready_ = !machine_.bootWithDriver().isNull() && morvel::gfxInit() == 1;
-        if (!ready_) return;
+        if (!driver_.ready()) return;
         driverEntry = dos::getVector(morvel::VEC_GRAPHICS);
         dos::setVector(morvel::VEC_GRAPHICS, dos::codeAddress(countingHandler));
     }
-    ~CountedDriver() {
-        morvel::useMailbox(nullptr);
-        xmsReset();
-        machine_.halt();
-    }
-    bool ready() const { return ready_; }
+    bool ready() const { return driver_.ready(); }
 
 private:
-    BenchMachine machine_;
-    bool ready_ = false;
+    StartedDriver driver_;
 };
 
 // The panel's first text row as the window at (144, 64) on 640 x 480 draws it: a line of
