@@ -101,8 +101,8 @@ inline std::string compareWithReference(const std::filesystem::path& got, const 
     if (!readPng(reference, expected)) return "no reference picture at " + reference.string();
     std::string difference = pictureDifference(actual, expected);
     if (difference.empty()) return "";
-    const fs::path gotCopy = reference.parent_path() / (name + ".got.png");
-    const fs::path diff = reference.parent_path() / (name + ".diff.png");
+    const fs::path gotCopy = reference.parent_path() / (reference.stem().string() + ".got.png");
+    const fs::path diff = reference.parent_path() / (reference.stem().string() + ".diff.png");
     fs::copy_file(got, gotCopy, fs::copy_options::overwrite_existing);
     if (actual.width == expected.width && actual.height == expected.height) {
         std::vector<uint8_t> marks(actual.pixels.size());

@@ -1,0 +1,278 @@
+// The users' stories: each NAME.scr beside this file is run headless over the whole shell on
+// a fresh copy of the assembled drive, in a folder of its own (where its shots land), with
+// the trace on; then its trace, followed by what it wrote to the text screen, is held against
+// NAME.trace and every shot against tests/reference/scenarios/NAME/SHOT.png. README.md beside this file has the format.
+//
+//   scenario_tests [NAME...]   runs the named stories, or all of them
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/Picture.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::lines;
+using testing_support::quoted;
+using testing_support::readFile;
+
+std::string trimmed(const std::string& s) {
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> words(const std::string& s) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = s.find_first_not_of(" \t\r", at)) != std::string::npos) {
+        const size_t end = s.find_first_of(" \t\r", at);
+        out.push_back(s.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+struct Shot {
+    int line;
+    std::string file; // as the script names it: STEM.png
+    std::string stem() const { return file.substr(0, file.size() - 4); }
+};
+
+// What a script sets up and what it shoots; `problem` says what is wrong with it.
+struct Script {
+    std::string resolution, autorun;
+    int exitStatus = 0;
+    std::vector<Shot> shots;
+    std::string problem;
+};
+
+Script readScript(const std::string& name, const std::string& text) {
+    Script s;
+    std::set<std::string> shotFiles;
+    int number = 0;
+    for (const std::string& raw : lines(text)) {
+        ++number;
+        const std::string where = name + ".scr:" + std::to_string(number) + ": ";
+        const std::string line = trimmed(raw);
+        if (line.rfind("#:", 0) == 0) {
+            const std::vector<std::string> w = words(line.substr(2));
+            if (w.size() != 2) {
+                s.problem = where + "a set-up line is \"#: resolution MODE\", \"#: autorun PATH\" or \"#: exit N\"";
+                return s;
+            }
+            if (w[0] == "resolution") {
+                s.resolution = w[1];
+            } else if (w[0] == "autorun") {
+                s.autorun = w[1];
+            } else if (w[0] == "exit" && w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() < 4) {
+                s.exitStatus = std::stoi(w[1]);
+            } else {
+                s.problem = where + "unknown set-up line \"" + line + "\"";
+                return s;
+            }
+            continue;
+        }
+        const std::vector<std::string> w = words(line.substr(0, line.find('#')));
+        if (w.empty() || w[0] != "shot") continue;
+        if (w.size() != 2 || w[1].size() <= 4 || w[1].compare(w[1].size() - 4, 4, ".png") != 0 ||
+            w[1].find('/') != std::string::npos) {
+            s.problem = where + "a shot names a plain file NAME.png";
+            return s;
+        }
+        if (!shotFiles.insert(w[1]).second) {
+            s.problem = where + w[1] + " is shot twice";
+            return s;
+        }
+        s.shots.push_back({number, w[1]});
+    }
+    return s;
+}
+
+struct Expectation {
+    int line;
+    std::string text;
+    bool absent;
+};
+
+std::vector<Expectation> readExpectations(const std::string& text, std::string& problem, const std::string& name) {
+    std::vector<Expectation> out;
+    int number = 0;
+    for (const std::string& raw : lines(text)) {
+        ++number;
+        const std::string line = trimmed(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const bool absent = line[0] == '!';
+        const std::string wanted = absent ? trimmed(line.substr(1)) : line;
+        if (wanted.empty()) {
+            problem = name + ".trace:" + std::to_string(number) + ": \"!\" without a text";
+            return {};
+        }
+        out.push_back({number, wanted, absent});
+    }
+    return out;
+}
+
+std::string excerpt(const std::string& line) { return line.size() > 160 ? line.substr(0, 160) + "..." : line; }
+
+// Empty when the trace shows every text in order and none of the absent ones; otherwise
+// what is missing, and where the search for it started.
+std::string traceFault(const std::string& name, const std::vector<Expectation>& expected,
+                       const std::vector<std::string>& trace) {
+    std::string faults;
+    size_t from = 0; // the first trace line the next text may be in
+    const Expectation* previous = nullptr;
+    for (const Expectation& e : expected) {
+        if (e.absent) continue;
+        size_t i = from;
+        while (i < trace.size() && trace[i].find(e.text) == std::string::npos) ++i;
+        if (i == trace.size()) {
+            // The texts after it are not looked for: each would only repeat this fault.
+            faults += name + ".trace:" + std::to_string(e.line) + ": \"" + e.text + "\" not found " +
+                      (previous == nullptr ? std::string("in the trace")
+                                           : "after \"" + previous->text + "\" (" + name + ".trace:" +
+                                                 std::to_string(previous->line) + ", trace line " +
+                                                 std::to_string(from) + ")") +
+                      "\n";
+            break;
+        }
+        previous = &e;
+        from = i + 1;
+    }
+    for (const Expectation& e : expected) {
+        if (!e.absent) continue;
+        for (size_t i = 0; i < trace.size(); ++i)
+            if (trace[i].find(e.text) != std::string::npos) {
+                faults += name + ".trace:" + std::to_string(e.line) + ": \"" + e.text +
+                          "\" must not occur, but trace line " + std::to_string(i + 1) + " has it: " +
+                          excerpt(trace[i]) + "\n";
+                break;
+            }
+    }
+    return faults;
+}
+
+// The registry's value `key` set to `value` in place of the one the drive came with.
+std::string setRegistry(const fs::path& reg, const std::string& key, const std::string& value) {
+    std::string text = readFile(reg);
+    const std::string opening = "," + key + ",= ";
+    const size_t at = text.find(opening);
+    if (at == std::string::npos) return "the drive's registry has no " + key;
+    const size_t start = at + opening.size(), end = text.find(',', start);
+    if (end == std::string::npos) return "the drive's registry has no end to " + key;
+    text.replace(start, end - start, value);
+    testing_support::writeFile(reg, text);
+    return "";
+}
+
+bool updating() { return std::getenv("MORVEL_UPDATE_REFERENCES") != nullptr; }
+
+class Scenario : public ::testing::Test {
+public:
+    explicit Scenario(std::string name) : name_(std::move(name)) {}
+
+    void TestBody() override {
+        const fs::path source = fs::path(MORVEL_SCENARIOS);
+        const fs::path scriptFile = source / (name_ + ".scr"), traceFile = source / (name_ + ".trace");
+        ASSERT_TRUE(fs::is_regular_file(scriptFile)) << "no scenario " << scriptFile;
+        ASSERT_TRUE(fs::is_regular_file(traceFile)) << "the scenario " << name_ << " has no " << traceFile;
+        const std::string scriptText = readFile(scriptFile);
+        const Script script = readScript(name_, scriptText);
+        ASSERT_EQ(script.problem, "");
+        std::string problem;
+        const std::vector<Expectation> expected = readExpectations(readFile(traceFile), problem, name_);
+        ASSERT_EQ(problem, "");
+
+        dir_ = fs::temp_directory_path() / ("morvel-scenario-" + std::to_string(getpid()) + "-" + name_);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const fs::path drive = dir_ / "drive";
+        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
+        const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+        if (!script.resolution.empty()) {
+            ASSERT_EQ(setRegistry(reg, "Resolution", script.resolution), "");
+        }
+        if (!script.autorun.empty()) {
+            std::string path = script.autorun;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            const fs::path program = fs::path(MORVEL_TEST_DRIVE) / path;
+            ASSERT_TRUE(fs::is_regular_file(program)) << name_ << ".scr: no test program " << program;
+            fs::create_directories((drive / "MORVEL" / path).parent_path());
+            fs::copy_file(program, drive / "MORVEL" / path);
+            ASSERT_EQ(setRegistry(reg, "AutoRun", script.autorun), "");
+        }
+        testing_support::writeFile(dir_ / (name_ + ".scr"), scriptText);
+
+        const std::string command = "cd " + quoted(dir_.string()) + " && " + quoted(MORVEL_BINARY) +
+                                    " --headless --timeout-polls 500000 --drive drive --script " +
+                                    quoted(name_ + ".scr") +
+                                    " --trace trace.txt </dev/null >stdout.txt 2>stderr.txt";
+        const int raw = std::system(command.c_str());
+        const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        EXPECT_EQ(status, script.exitStatus) << name_ << ": morvel's exit status; its standard error:\n"
+                                             << readFile(dir_ / "stderr.txt");
+
+        // What the shell wrote to the text screen (the boot log, the farewell) follows the
+        // trace's lines: the farewell comes after the last call between programs.
+        std::vector<std::string> record = lines(readFile(dir_ / "trace.txt"));
+        for (const std::string& l : lines(readFile(dir_ / "stdout.txt"))) record.push_back(l);
+        EXPECT_EQ(traceFault(name_, expected, record), "") << "the trace and the text screen are in " << dir_;
+        checkShots(script);
+    }
+
+    void TearDown() override {
+        if (!HasFailure() && !dir_.empty()) fs::remove_all(dir_);
+    }
+
+private:
+    void checkShots(const Script& script) {
+        const fs::path references = fs::path(MORVEL_SOURCE_DIR) / "tests" / "reference" / "scenarios" / name_;
+        if (updating()) fs::create_directories(references);
+        std::set<std::string> shot;
+        for (const Shot& s : script.shots) {
+            shot.insert(s.file);
+            EXPECT_EQ(testing_support::compareWithReference(dir_ / s.file, "scenarios/" + name_ + "/" + s.stem()), "")
+                << name_ << ".scr:" << s.line << ": shot " << s.file;
+        }
+        // A reference no shot makes any more would be kept and trusted for nothing.
+        if (!fs::is_directory(references)) return;
+        for (const fs::directory_entry& e : fs::directory_iterator(references)) {
+            const std::string file = e.path().filename().string();
+            if (e.path().extension() != ".png" || shot.count(file) != 0 ||
+                file.find(".got.") != std::string::npos || file.find(".diff.") != std::string::npos)
+                continue;
+            if (updating())
+                fs::remove(e.path());
+            else
+                ADD_FAILURE() << e.path() << " is no shot of " << name_ << ".scr";
+        }
+    }
+
+    std::string name_;
+    fs::path dir_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    std::vector<std::string> names(argv + 1, argv + argc);
+    if (names.empty()) {
+        for (const fs::directory_entry& e : fs::directory_iterator(MORVEL_SCENARIOS))
+            if (e.path().extension() == ".scr") names.push_back(e.path().stem().string());
+        std::sort(names.begin(), names.end());
+    }
+    for (const std::string& name : names)
+        ::testing::RegisterTest("Scenario", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                [name]() -> ::testing::Test* { return new Scenario(name); });
+    return RUN_ALL_TESTS();
+}
