@@ -21,6 +21,13 @@ const char* const USAGE =
     "  --headless       no window and no sleeping, input from --script only; a virtual clock makes\n"
     "                   the run repeat exactly\n"
     "  --script FILE    input from FILE, one command a line (below)\n"
+    "  --demo [FOLDER]  a tour of the shell without a window: boot, the desktop, its menu, each\n"
+    "                   applet opened and tried, the log viewer, the about box and the shutdown,\n"
+    "                   with a screenshot after each step into FOLDER (made if missing; by\n"
+    "                   default a new morvel-demo-N in the current directory); nothing in the\n"
+    "                   folder is written over. It is a headless run whether or not --headless is\n"
+    "                   given; it takes its input from its own script, so no --script, and it\n"
+    "                   tours the whole shell, so no run PATH. FOLDER may not start with '-'\n"
     "  --timeout-polls N  end a run that has not shut down after N input polls (exit status 3)\n"
     "  --speed N        input polls per second with a window (default 6000)\n"
     "  --version        the shell's version\n"
@@ -52,6 +59,8 @@ const char* const USAGE =
     "exit status: the program's own (0 once the shell has shut down); 2 when the run cannot start\n"
     "  (a wrong option, no drive or a drive in use, an unreadable script, a trace that cannot be\n"
     "  written, no display, a program that cannot be run) or a shot or text cannot be written;\n"
+    "  with --demo, 2 also when its folder cannot be made or written, the drive lacks a program\n"
+    "  the tour starts, or the tour stops before the shell's shutdown (--timeout-polls included);\n"
     "  3 when the run is ended because it did not shut down (--timeout-polls, or a script that is\n"
     "  over)\n";
 
@@ -88,6 +97,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
         }
         return &args[++i];
     };
+    bool runGiven = false;
     for (size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -107,6 +117,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
             cl.machine.mouse = false;
         } else if (a == "--headless") {
             cl.machine.headless = true;
+        } else if (a == "--demo") {
+            cl.demo = true;
+            cl.machine.headless = true;
+            if (i + 1 < args.size() && args[i + 1] != "run" && !args[i + 1].starts_with("-")) {
+                cl.demoFolder = args[++i];
+                if (cl.demoFolder.empty()) cl.error = "--demo takes a folder name, not an empty one";
+            }
         } else if (a == "--script") {
             if (auto v = value(i)) cl.scriptFile = *v;
         } else if (a == "--timeout-polls") {
@@ -117,12 +134,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
                 cl.error = "--speed takes a number of input polls per second from " + std::to_string(MIN_SPEED) +
                            " to " + std::to_string(MAX_SPEED);
         } else if (a == "run") {
+            runGiven = true;
             if (auto v = value(i)) cl.program = *v;
         } else {
             cl.error = "unknown option " + a;
         }
     }
-    if (cl.error.empty() && cl.machine.headless && cl.scriptFile.empty())
+    if (cl.error.empty() && cl.demo && !cl.scriptFile.empty())
+        cl.error = "--demo runs its own tour: it takes no --script";
+    if (cl.error.empty() && cl.demo && runGiven) cl.error = "--demo tours the whole shell: it takes no run PATH";
+    if (cl.error.empty() && !cl.demo && cl.machine.headless && cl.scriptFile.empty())
         cl.error = "--headless needs --script FILE: without a window the script is the only input";
     return cl;
 }

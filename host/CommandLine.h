@@ -10,6 +10,8 @@ struct CommandLine {
     MachineOptions machine;
     std::string program;   // DOS path of the program to run; the kernel by default
     std::string scriptFile; // the input script (host path); empty: none
+    bool demo = false;      // the built-in tour, headless, instead of a script
+    std::string demoFolder; // where its pictures go; empty: a new folder of its own
     bool help = false;
     bool version = false;
     std::string error;     // set when the options are wrong

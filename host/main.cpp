@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/CommandLine.h"
+#include "host/Console.h"
+#include "host/Demo.h"
 #include "host/Drive.h"
 #include "host/DriveLock.h"
 #include "host/Input.h"
@@ -37,11 +40,24 @@ void splitPath(const std::string& path, std::string& directory, std::string& fil
     file = path.substr(slash + 1);
 }
 
-int run(const host::CommandLine& cl, host::Script script) {
+// `tourFolder`: the run is the demo's tour, whose pictures go there; a tour that cannot go on
+// is a fault of the tour, not a run left to itself.
+int run(const host::CommandLine& cl, std::optional<host::Script> script, const std::string& tourFolder = "") {
     host::MachineOptions options = cl.machine;
     options.endWhenInputOver = true; // a run never waits for input that cannot come
     host::Machine machine(options);
-    if (!cl.scriptFile.empty()) machine.input().setScript(std::move(script));
+    if (script) machine.input().setScript(std::move(*script));
+    if (!tourFolder.empty()) {
+        const std::string stuck = "morvel: the tour stopped before the shell shut down; its pictures so far are in " +
+                                  tourFolder;
+        machine.input().onInputOver = [&machine, stuck](uint64_t) { machine.halt(host::FAULT_STATUS, stuck); };
+        machine.input().onPollLimit = [&machine, stuck](uint64_t limit) {
+            machine.halt(host::FAULT_STATUS, stuck + " (--timeout-polls " + std::to_string(limit) + ")");
+        };
+        machine.console().onNoKeyCanCome = [&machine, stuck] {
+            machine.halt(host::FAULT_STATUS, stuck + " (a program waits for a key)");
+        };
+    }
     std::string directory, file;
     splitPath(cl.program, directory, file);
     if (!directory.empty()) {
@@ -56,6 +72,47 @@ int run(const host::CommandLine& cl, host::Script script) {
         return host::FAULT_STATUS;
     }
     return result.status;
+}
+
+// The tour: the drive and the folder checked before anything boots, then a headless run of its
+// script with the pictures written into the folder.
+int demo(host::CommandLine cl) {
+    std::string problem;
+    if (!host::checkDemoDrive(cl.machine.driveRoot, !cl.machine.mouse, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    host::Script script;
+    if (!host::Script::parse(host::demoScript(), "the tour", script, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::path folder;
+    if (ec || !host::makeDemoFolder(cl.demoFolder, here, folder, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", ec ? "no current directory for the tour's folder" : problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    // The script names its pictures without a folder: the run works in the folder, and every
+    // other path it was given is made absolute first.
+    cl.machine.driveRoot = std::filesystem::absolute(cl.machine.driveRoot).string();
+    if (!cl.machine.traceFile.empty()) cl.machine.traceFile = std::filesystem::absolute(cl.machine.traceFile).string();
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "morvel: cannot work in the folder %s: %s\n", folder.c_str(), ec.message().c_str());
+        return host::FAULT_STATUS;
+    }
+    const int status = run(cl, std::move(script), folder.string());
+    size_t taken = 0;
+    for (const std::string& name : host::demoShots()) taken += std::filesystem::is_regular_file(folder / name, ec);
+    if (status != 0) {
+        std::fprintf(stderr, "morvel: the tour ended with status %d before the shell shut down; %s\n", status,
+                     host::demoSummary(taken, folder).c_str());
+        return host::FAULT_STATUS;
+    }
+    std::printf("%s\n", host::demoSummary(taken, folder).c_str());
+    return 0;
 }
 
 } // namespace
@@ -100,5 +157,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvel: %s\n", problem.c_str());
         return host::FAULT_STATUS;
     }
-    return run(cl, std::move(script));
+    if (cl.demo) return demo(cl);
+    return run(cl, cl.scriptFile.empty() ? std::nullopt : std::optional<host::Script>(std::move(script)));
 }
