@@ -19,6 +19,8 @@ constexpr int BAND_TOP = 5, BAND_BOTTOM = 22;
 constexpr int BAND_ROWS = BAND_BOTTOM - BAND_TOP + 1;
 constexpr uint8_t BAND_COLOURS[BAND_ROWS] = {39, 39, 39, 39, 38, 37, 36, 35, 34, 33, 34, 35, 36, 37, 38, 39, 39, 39};
 constexpr int MESSAGE_ROW = 60;
+constexpr int FACE_INSET = 2; // the face inside the frame
+constexpr int CAPTION_LEFT = 11;
 
 // Corners relative to the box: which edge (0 = X0/Y0 side, 1 = X1/Y1 side) and the offset.
 struct Point {
@@ -88,9 +90,17 @@ void kernelMessage(const char* text) {
     drawFrame(g);
     drawCaptionBand(g);
     gfxText(g.x0 + 12, g.y0 + 19, CAPTION, DARK_GREY, TEXT_FONT, TEXT_SIZE);
-    gfxText(g.x0 + 11, g.y0 + 18, CAPTION, WHITE, TEXT_FONT, TEXT_SIZE);
+    gfxText(g.x0 + CAPTION_LEFT, g.y0 + 18, CAPTION, WHITE, TEXT_FONT, TEXT_SIZE);
     int w = gfxTextWidth(message, TEXT_FONT, TEXT_SIZE);
-    gfxText(g.x0 + (g.x1 - g.x0) / 2 - w / 2, g.y0 + MESSAGE_ROW, message, BLACK, TEXT_FONT, TEXT_SIZE);
+    if (w <= g.x1 - g.x0 - 2 * FACE_INSET) {
+        gfxText(g.x0 + (g.x1 - g.x0) / 2 - w / 2, g.y0 + MESSAGE_ROW, message, BLACK, TEXT_FONT, TEXT_SIZE);
+    } else {
+        // A text wider than the box starts under the caption and is cut at the face's right:
+        // drawn beyond the saved area, it would stay on the screen after the box has gone.
+        gfxSetViewport(g.x0 + FACE_INSET, g.y0 + FACE_INSET, g.x1 - FACE_INSET, g.y1 - FACE_INSET, 1);
+        gfxText(CAPTION_LEFT - FACE_INSET, MESSAGE_ROW - FACE_INSET, message, BLACK, TEXT_FONT, TEXT_SIZE);
+        gfxResetViewport();
+    }
     waitForKey();
     erasePointer();
     // Without a block (extended memory full) there is nothing to put back: the box stays
