@@ -13,6 +13,7 @@
 #include "host/Input.h"
 #include "host/Memory.h"
 #include "host/MouseDriver.h"
+#include "host/PowerOff.h"
 #include "host/Programs.h"
 #include "host/Tracer.h"
 #include "host/Vectors.h"
@@ -60,9 +61,21 @@ Machine::Machine(const MachineOptions& options, std::unique_ptr<Display> display
         xms_->install(*vectors_);
     }
     programs_ = std::make_unique<Programs>(*memory_, *vectors_, *drive_);
+    if (options_.leftoversFile.empty())
+        if (const char* file = std::getenv(LEFTOVERS_VARIABLE)) options_.leftoversFile = file;
+    if (!options_.leftoversFile.empty()) {
+        leftovers_ = std::make_unique<PowerOffReport>();
+        std::string problem;
+        if (!leftovers_->open(options_.leftoversFile, problem)) {
+            leftovers_.reset();
+            halt(MachineOptions::NO_REPORT_STATUS, "morvel: " + problem);
+        }
+    }
 }
 
 Machine::~Machine() {
+    reportPowerOff();
+    leftovers_.reset();
     programs_.reset(); // program images first: their code may still reach the machine
     xms_.reset();
     if (console_) {
@@ -139,7 +152,12 @@ void Machine::openWindow() {
     input_->setDisplay(display_.get());
 }
 
+void Machine::reportPowerOff() {
+    if (leftovers_ && programs_) leftovers_->write(*memory_, xms_.get(), *programs_);
+}
+
 void Machine::halt(int status, const std::string& message) {
+    reportPowerOff();
     std::fprintf(stderr, "%s\n", message.c_str());
     console_->finish();
     std::fflush(nullptr);

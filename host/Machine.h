@@ -23,6 +23,7 @@ class Tracer;
 class VideoAdapter;
 class MouseDriver;
 class Input;
+class PowerOffReport;
 
 struct MachineOptions {
     std::string driveRoot;       // host directory mounted as C:
@@ -32,6 +33,7 @@ struct MachineOptions {
     bool headless = false;       // no window, no sleeping, a virtual clock
     bool terminal = true;        // mirror the text screen to the host terminal, read keys from it
     std::string traceFile;       // record every call that crosses programs
+    std::string leftoversFile;   // the power-off report (host/PowerOff.h); empty: MORVEL_LEFTOVERS or none
     bool mouse = true;           // install the mouse driver at power-on
     uint32_t speed = DEFAULT_SPEED; // input polls per second with a window
     uint64_t timeoutPolls = 0;   // end the run after this many input polls (0: never)
@@ -42,6 +44,7 @@ struct MachineOptions {
     static constexpr uint32_t DEFAULT_SPEED = 6000;
     static constexpr int POLL_LIMIT_STATUS = 3;  // exit status of a run ended by timeoutPolls
     static constexpr int NO_DISPLAY_STATUS = 2;  // exit status when no window can be opened
+    static constexpr int NO_REPORT_STATUS = 2;   // when the power-off report cannot be written
 };
 
 class Machine {
@@ -84,6 +87,7 @@ private:
     void connectInput();
     void modeChanged();
     void openWindow();
+    void reportPowerOff(); // host/PowerOff.h
 
     MachineOptions options_;
     std::unique_ptr<Memory> memory_;
@@ -99,6 +103,7 @@ private:
     bool graphicsShown_ = false;
     std::unique_ptr<XmsManager> xms_;
     std::unique_ptr<Programs> programs_;
+    std::unique_ptr<PowerOffReport> leftovers_;
 };
 
 } // namespace host

@@ -103,6 +103,12 @@ uint32_t Memory::freeBytes() const {
     return total * 16u;
 }
 
+std::vector<Memory::BlockRecord> Memory::blockList() const {
+    std::vector<BlockRecord> list;
+    for (const auto& [segment, block] : blocks_) list.push_back({segment, block.paragraphs, block.owner});
+    return list;
+}
+
 uint32_t Memory::largestFreeBytes() const { return uint32_t(largestFreeParagraphs()) * 16u; }
 
 } // namespace host

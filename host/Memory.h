@@ -37,6 +37,10 @@ public:
     uint32_t largestFreeBytes() const;
     uint16_t largestFreeParagraphs() const;
     size_t blockCount() const { return blocks_.size(); }
+    struct BlockRecord {
+        uint16_t segment, paragraphs, owner;
+    };
+    std::vector<BlockRecord> blockList() const; // by segment
 
     // Told about every block freed, before it goes (the program loader watches prefixes).
     std::function<void(uint16_t segment)> onFree;

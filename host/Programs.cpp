@@ -205,6 +205,12 @@ uint32_t Programs::heapFree() const {
     return image->heapEnd - image->heapNext;
 }
 
+std::vector<Programs::ImageRecord> Programs::imageList() const {
+    std::vector<ImageRecord> list;
+    for (const auto& image : images_) list.push_back({image->dosPath, image->psp, image->resident, image->pendingUnload});
+    return list;
+}
+
 size_t Programs::residentImages() const {
     return size_t(std::count_if(images_.begin(), images_.end(), [](auto& i) { return i->resident; }));
 }
@@ -273,6 +279,7 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
     std::unique_ptr<Image> loaded;
     if (DosError e = load(path, loaded); e != DosError::None) return e;
     Image& image = *loaded;
+    ++tallies_[image.dosPath].loaded;
     images_.push_back(std::move(loaded));
 
     ProgramEnd end{dos::ExitKind::Normal, 0, 0};
@@ -371,6 +378,7 @@ void Programs::collect() {
 }
 
 void Programs::removeImage(Image& image) {
+    ++tallies_[image.dosPath].unloaded;
     unload(image);
     images_.erase(std::find_if(images_.begin(), images_.end(), [&](auto& p) { return p.get() == &image; }));
 }

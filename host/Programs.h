@@ -3,6 +3,7 @@
 // environment in the arena, its heap, exit and terminate-and-stay-resident, and unloading it
 // once its memory block is freed and its code has returned.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,18 @@ public:
     int imageOf(const void* code) const;
 
     size_t loadedImages() const { return images_.size(); }
+    struct ImageRecord {
+        std::string dosPath;
+        uint16_t psp;
+        bool resident;
+        bool pendingUnload; // its block is given back; it goes once its code has returned
+    };
+    std::vector<ImageRecord> imageList() const; // in the order they were loaded
+    // How often each program (by its full DOS path) was loaded and unloaded since power-on.
+    struct RunTally {
+        uint64_t loaded = 0, unloaded = 0;
+    };
+    const std::map<std::string, RunTally>& runTallies() const { return tallies_; }
     size_t residentImages() const;
 
 private:
@@ -76,6 +89,7 @@ private:
     std::vector<uint16_t> processes_; // the PSPs of programs being run, innermost last
     uint16_t shellPsp_ = 0;
     int nextId_ = 1;
+    std::map<std::string, RunTally> tallies_;
 };
 
 } // namespace host

@@ -323,6 +323,12 @@ unsigned XmsManager::liveHandles() const {
     return unsigned(blocks_.size());
 }
 
+std::vector<XmsManager::HandleRecord> XmsManager::handleList() const {
+    std::vector<HandleRecord> list;
+    for (const auto& [handle, block] : blocks_) list.push_back({handle, block.sizeKb, block.locks});
+    return list;
+}
+
 const uint8_t* XmsManager::blockBytes(uint16_t handle) const {
     static constexpr uint8_t NO_BYTES = 0;
     const Block* block = find(handle);

@@ -50,6 +50,12 @@ public:
     uint32_t freeKb() const;
     uint32_t largestFreeKb() const;
     unsigned liveHandles() const;
+    struct HandleRecord {
+        uint16_t handle;
+        uint32_t sizeKb;
+        unsigned locks;
+    };
+    std::vector<HandleRecord> handleList() const; // by number
     // Null for a handle that names no block; a 0-KB block gives a pointer to no bytes.
     const uint8_t* blockBytes(uint16_t handle) const;
     uint64_t moveCount() const { return moves_; }     // successful calls of function 0Bh

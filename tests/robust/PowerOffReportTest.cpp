@@ -1,0 +1,120 @@
+// The power-off report lists what a run left allocated, each thing with its owner and size, and
+// how often each program was loaded and unloaded.
+#include "host/PowerOff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Machine.h"
+#include "host/Programs.h"
+#include "host/XmsManager.h"
+#include "platform/Files.h"
+#include "platform/Memory.h"
+#include "platform/Process.h"
+#include "protocol/Calls.h"
+#include "protocol/Handover.h"
+#include "protocol/Mailbox.h"
+#include "protocol/SharedRecord.h"
+#include "tests/TestSupport.h"
+#include "tests/host/MachineFixture.h"
+
+using namespace morvel;
+using dos::DosError;
+
+namespace {
+
+class PowerOffReportTest : public MachineTest {
+protected:
+    host::MachineOptions options() const override {
+        host::MachineOptions o = MachineTest::options();
+        o.leftoversFile = (drive.parent_path() / (drive.filename().string() + ".report")).string();
+        return o;
+    }
+    void TearDown() override {
+        useMailbox(nullptr);
+        MachineTest::TearDown();
+        std::filesystem::remove(reportFile());
+    }
+    void powerOff() {
+        useMailbox(nullptr);
+        machine.reset();
+        report = testing_support::lines(testing_support::readFile(reportFile()));
+    }
+    std::filesystem::path reportFile() const { return options().leftoversFile; }
+
+    uint16_t xms(dos::XmsFunction f, uint16_t dx) {
+        dos::Registers regs;
+        regs.setAh(uint8_t(f));
+        regs.dx = dx;
+        machine->xms()->call(regs);
+        EXPECT_EQ(regs.ax, 1) << "XMS function " << int(f);
+        return regs.dx;
+    }
+
+    // Starts PROBE.EXE as the kernel starts a program: it stays resident on the vector.
+    void startResident(uint8_t vector) {
+        dos::FarPtr record = dos::farMalloc(sizeof(SharedRecord));
+        auto* shared = dos::farObject<SharedRecord>(record);
+        shared->mailbox = dos::farMalloc(sizeof(Mailbox));
+        useMailbox(dos::farObject<Mailbox>(shared->mailbox));
+        currentMailbox()->code = vector;
+        resetCursor();
+        pushString("3.11");
+        ASSERT_EQ(writeHandover(record), DosError::None);
+        dos::ExecResult r;
+        ASSERT_EQ(dos::exec("PROBE.EXE", r), DosError::None);
+        ASSERT_EQ(r.kind, dos::ExitKind::Resident);
+    }
+
+    std::vector<std::string> report;
+};
+
+TEST_F(PowerOffReportTest, NamesEveryBlockHandleAndImageLeftWithItsSizeAndOwnerAndTheRunsOfEachProgram) {
+    ASSERT_EQ(dos::changeDirectory("C:\\PROBES"), DosError::None);
+    dos::ExecResult r;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(dos::exec("EXIT.EXE", r), DosError::None);
+    EXPECT_EQ(dos::exec("NOTPROG.EXE", r), DosError::InvalidFormat); // never loaded, never counted
+    startResident(0x93);
+    uint16_t segment = 0;
+    ASSERT_EQ(dos::allocateMemory(3, segment), DosError::None);
+    const uint16_t first = xms(dos::XmsFunction::Allocate, 5);
+    const uint16_t second = xms(dos::XmsFunction::Allocate, 2);
+    const uint16_t third = xms(dos::XmsFunction::Allocate, 7);
+    xms(dos::XmsFunction::Free, second);
+    xms(dos::XmsFunction::Lock, third);
+    const uint32_t freeBytes = dos::freeConventionalBytes();
+    const auto images = machine->programs().imageList();
+    ASSERT_EQ(images.size(), 1u);
+    char psp[8];
+    std::snprintf(psp, sizeof psp, "%04X", images[0].psp);
+
+    powerOff();
+    // The machine's own blocks (the command interpreter's prefix, the fixture's records) come
+    // first, then the program's prefix and environment, then the test's block of 3 paragraphs.
+    ASSERT_GE(report.size(), 6u);
+    EXPECT_EQ(report[0], "power off: 6 memory blocks (" + std::to_string(freeBytes) +
+                             " bytes free), 2 XMS handles (16372 of 16384 KB free), 1 program image");
+    const std::string owner = ", owner: C:\\PROBES\\PROBE.EXE";
+    int ownedByProbe = 0;
+    std::string testBlock;
+    for (size_t i = 1; i < 7 && i < report.size(); ++i) {
+        ownedByProbe += report[i].ends_with(owner);
+        if (report[i].find(" 48 bytes") != std::string::npos) testBlock = report[i];
+    }
+    EXPECT_EQ(ownedByProbe, 2) << "its prefix and its environment";
+    char block[16];
+    std::snprintf(block, sizeof block, "block %04X", segment);
+    EXPECT_EQ(testBlock, std::string(block) + ": 48 bytes, owner: prefix 0801, no program");
+    const std::vector<std::string> tail(report.begin() + 7, report.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "XMS handle " + std::to_string(first) + ": 5 KB",
+                        "XMS handle " + std::to_string(third) + ": 7 KB, locked",
+                        "image C:\\PROBES\\PROBE.EXE: prefix " + std::string(psp) + ", resident",
+                        "ran C:\\PROBES\\EXIT.EXE: loaded 2, unloaded 2",
+                        "ran C:\\PROBES\\PROBE.EXE: loaded 1, unloaded 0",
+                    }));
+}
+
+} // namespace
