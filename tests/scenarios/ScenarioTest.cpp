@@ -240,6 +240,11 @@ private:
         std::set<std::string> shot;
         for (const Shot& s : script.shots) {
             shot.insert(s.file);
+            if (!fs::is_regular_file(dir_ / s.file)) {
+                ADD_FAILURE() << name_ << ".scr:" << s.line << ": shot " << s.file
+                              << " was not made (did the run end before it?)";
+                continue;
+            }
             EXPECT_EQ(testing_support::compareWithReference(dir_ / s.file, "scenarios/" + name_ + "/" + s.stem()), "")
                 << name_ << ".scr:" << s.line << ": shot " << s.file;
         }
@@ -261,11 +266,76 @@ private:
     fs::path dir_;
 };
 
+// The runner's own reading of scripts and traces, on small texts.
+struct TraceCase {
+    const char* expected;
+    std::vector<std::string> trace;
+    const char* fault; // a part of the fault, or "" for none
+};
+
+TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhere) {
+    const std::vector<std::string> trace = {"> 0x91 code=15 |#K Program (Alpha) succesfully loaded.",
+                                            "< 0xa0 code=21 out=01 3f |.?", "> 0x91 code=15 |#K Program (Beta) loaded.",
+                                            "Thank you"};
+    const TraceCase cases[] = {
+        {"(Alpha)\n\n# a comment\n  (Beta)  \nThank you\n", trace, ""},
+        {"(Beta)\n(Alpha)\n", trace, "t.trace:2: \"(Alpha)\" not found after \"(Beta)\" (t.trace:1, trace line 3)"},
+        {"Program\nProgram\nProgram\n", trace, "t.trace:3: \"Program\" not found after"},
+        {"code=15 |#K\n|#K Program (Alpha)\n", trace, "t.trace:2: \"|#K Program (Alpha)\" not found after"},
+        {"Gamma\nThank you\n", trace, "t.trace:1: \"Gamma\" not found in the trace"},
+        {"(Alpha)\n! out=01 3f\n", trace, "t.trace:2: \"out=01 3f\" must not occur, but trace line 2 has it"},
+        {"!Gamma\n(Beta)\n", trace, ""},
+        {"(Alpha)\n", {}, "not found in the trace"},
+    };
+    for (const TraceCase& c : cases) {
+        std::string problem;
+        const std::vector<Expectation> expected = readExpectations(c.expected, problem, "t");
+        ASSERT_EQ(problem, "") << c.expected;
+        const std::string fault = traceFault("t", expected, c.trace);
+        if (*c.fault == '\0')
+            EXPECT_EQ(fault, "") << c.expected;
+        else
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << c.expected << " gave: " << fault;
+    }
+    std::string problem;
+    readExpectations("(Alpha)\n!\n", problem, "t");
+    EXPECT_EQ(problem, "t.trace:2: \"!\" without a text");
+}
+
+TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
+    const Script s = readScript("s", "#: resolution 800x600x256\n#: autorun PROBES\\X.EXE\nwait 5\n#: exit 3\n"
+                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n");
+    EXPECT_EQ(s.problem, "");
+    EXPECT_EQ(s.resolution, "800x600x256");
+    EXPECT_EQ(s.autorun, "PROBES\\X.EXE");
+    EXPECT_EQ(s.exitStatus, 3);
+    ASSERT_EQ(s.shots.size(), 2u);
+    EXPECT_EQ(s.shots[0].line, 5);
+    EXPECT_EQ(s.shots[0].stem(), "01-a");
+    EXPECT_EQ(s.shots[1].line, 6);
+    EXPECT_EQ(s.shots[1].file, "b.png");
+    const struct {
+        const char* script;
+        const char* problem;
+    } refused[] = {
+        {"wait 1\n#: colours 16\n", "s.scr:2: unknown set-up line"},
+        {"#: exit\n", "s.scr:1: a set-up line is"},
+        {"#: exit -1\n", "s.scr:1: unknown set-up line"},
+        {"shot a.bmp\n", "s.scr:1: a shot names a plain file NAME.png"},
+        {"shot dir/a.png\n", "s.scr:1: a shot names a plain file"},
+        {"shot .png\n", "s.scr:1: a shot names a plain file"},
+        {"shot a.png\nwait 1\nshot a.png\n", "s.scr:3: a.png is shot twice"},
+    };
+    for (const auto& r : refused) EXPECT_EQ(readScript("s", r.script).problem.rfind(r.problem, 0), 0u) << r.script;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::vector<std::string> names(argv + 1, argv + argc);
+    // Named stories run alone; the runner's own tests run with all of them.
+    if (!names.empty() && ::testing::GTEST_FLAG(filter) == "*") ::testing::GTEST_FLAG(filter) = "Scenario.*";
     if (names.empty()) {
         for (const fs::directory_entry& e : fs::directory_iterator(MORVEL_SCENARIOS))
             if (e.path().extension() == ".scr") names.push_back(e.path().stem().string());
