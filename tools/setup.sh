@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when some are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth xdotool x11-xkb-utils zlib1g-dev xfonts-base)
+          libbenchmark-dev xvfb xauth xdotool x11-xkb-utils zlib1g-dev xfonts-base
+          clang libclang-rt-14-dev llvm) # the fuzz targets: libFuzzer, the sanitizers' runtime, the symbolizer
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

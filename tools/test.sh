@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors), and
-# runs every test.
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors), runs
+# every test, and then each fuzz target for a bounded time (tools/fuzz.sh, with clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -9,3 +9,8 @@ cmake --build build-test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+if command -v clang++ >/dev/null 2>&1; then
+  tools/fuzz.sh "${MORVEL_FUZZ_SECONDS:-20}"
+else
+  echo "clang++ is missing (tools/setup.sh installs it): the fuzz targets were not run"
+fi
