@@ -110,6 +110,13 @@ std::vector<Expectation> readExpectations(const std::string& text, std::string& 
     for (const std::string& raw : lines(text)) {
         ++number;
         const std::string line = trimmed(raw);
+        // The kernel's log lines begin with "#K": as a line of its own here it would be a
+        // comment, and nothing would be looked for.
+        if (line.rfind("#K ", 0) == 0) {
+            problem = name + ".trace:" + std::to_string(number) +
+                      ": a log line is looked for from the trace's text column: write |" + line;
+            return {};
+        }
         if (line.empty() || line[0] == '#') continue;
         const bool absent = line[0] == '!';
         const std::string wanted = absent ? trimmed(line.substr(1)) : line;
@@ -278,7 +285,7 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
                                             "< 0xa0 code=21 out=01 3f |.?", "> 0x91 code=15 |#K Program (Beta) loaded.",
                                             "Thank you"};
     const TraceCase cases[] = {
-        {"(Alpha)\n\n# a comment\n  (Beta)  \nThank you\n", trace, ""},
+        {"|#K Program (Alpha)\n\n# a comment\n  (Beta)  \nThank you\n", trace, ""},
         {"(Beta)\n(Alpha)\n", trace, "t.trace:2: \"(Alpha)\" not found after \"(Beta)\" (t.trace:1, trace line 3)"},
         {"Program\nProgram\nProgram\n", trace, "t.trace:3: \"Program\" not found after"},
         {"code=15 |#K\n|#K Program (Alpha)\n", trace, "t.trace:2: \"|#K Program (Alpha)\" not found after"},
@@ -300,6 +307,9 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
     std::string problem;
     readExpectations("(Alpha)\n!\n", problem, "t");
     EXPECT_EQ(problem, "t.trace:2: \"!\" without a text");
+    readExpectations("# a comment\n#K Program (Alpha) succesfully loaded.\n", problem, "t");
+    EXPECT_EQ(problem, "t.trace:2: a log line is looked for from the trace's text column: write |#K Program (Alpha) "
+                       "succesfully loaded.");
 }
 
 TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
