@@ -28,8 +28,12 @@ public:
     virtual void graphicsStarted(int width, int height) = 0;
     virtual void graphicsEnded() = 0;
     // Shows a frame: one palette index per pixel, the DAC with 6-bit components. True when
-    // the screen was drawn, false when nothing on it changed.
-    virtual bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) = 0;
+    // the screen was drawn, false when nothing on it changed. `changedRows` (one byte a row)
+    // names the rows that may differ from the frame last given, by a nonzero byte; null: any
+    // row may. Rows it leaves out are never offered again, so the display keeps every row it
+    // is given even while it cannot draw.
+    virtual bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac,
+                         const uint8_t* changedRows) = 0;
     // Delivers what happened since the last call.
     virtual void pump(InputSink& sink) = 0;
     // Returns as soon as there is something to pump (true) or at `until` (false; up to a

@@ -7,6 +7,7 @@
 
 #include "host/Drive.h"
 #include "host/Machine.h"
+#include "host/VideoAdapter.h"
 
 namespace dos {
 
@@ -23,7 +24,9 @@ DosError openOrCreateFile(const char* path, OpenMode mode, FileHandle& handle) {
 DosError createFile(const char* path, FileHandle& handle) { return drive().create(path, handle); }
 
 DosError readFile(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
-    return drive().read(handle, buffer, count, done);
+    DosError e = drive().read(handle, buffer, count, done);
+    host::Machine::current().video().stored(buffer, done); // a read straight onto the screen is seen
+    return e;
 }
 
 DosError writeFile(FileHandle handle, const void* buffer, uint16_t count, uint16_t& done) {

@@ -6,7 +6,7 @@ void HeadlessDisplay::graphicsStarted(int, int) {}
 
 void HeadlessDisplay::graphicsEnded() {}
 
-bool HeadlessDisplay::present(const uint8_t*, int, int, const dos::DacEntry*) { return false; }
+bool HeadlessDisplay::present(const uint8_t*, int, int, const dos::DacEntry*, const uint8_t*) { return false; }
 
 void HeadlessDisplay::pump(InputSink&) {}
 

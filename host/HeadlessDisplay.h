@@ -9,7 +9,8 @@ class HeadlessDisplay : public Display {
 public:
     void graphicsStarted(int width, int height) override;
     void graphicsEnded() override;
-    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) override;
+    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac,
+                 const uint8_t* changedRows) override;
     void pump(InputSink& sink) override;
     bool isHeadless() const override { return true; }
 };

@@ -127,14 +127,20 @@ void Input::present(HostClock::time_point now, bool showNow) {
     presentOwed_ = false;
     if (display_ == nullptr || !video_.isGraphics()) return;
     const uint8_t* pixels = video_.pixels();
+    const uint8_t* rows = video_.rowsToPresent(Machine::current().programs());
+    const int width = video_.width(), height = video_.height();
     if (video_.mode() == dos::VideoMode::Vga640x480x16) {
         // Only the low four bits of a pixel reach the screen in the 16-colour mode.
-        size_t count = size_t(video_.width()) * size_t(video_.height());
-        sixteenColourFrame_.resize(count);
-        for (size_t i = 0; i < count; ++i) sixteenColourFrame_[i] = pixels[i] & 0x0F;
+        sixteenColourFrame_.resize(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            if (rows != nullptr && rows[y] == 0) continue;
+            const size_t first = size_t(y) * size_t(width);
+            for (size_t i = first; i < first + size_t(width); ++i) sixteenColourFrame_[i] = pixels[i] & 0x0F;
+        }
         pixels = sixteenColourFrame_.data();
     }
-    if (display_->present(pixels, video_.width(), video_.height(), video_.dacTable())) nextPresent_ = now + FRAME;
+    if (display_->present(pixels, width, height, video_.dacTable(), rows)) nextPresent_ = now + FRAME;
+    video_.rowsPresented();
 }
 
 void Input::beforeDelay() {

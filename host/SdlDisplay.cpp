@@ -205,17 +205,32 @@ void SdlDisplay::refit() {
     dirty_ = true;
 }
 
-bool SdlDisplay::present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) {
+bool SdlDisplay::present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac,
+                         const uint8_t* changedRows) {
     if (!texture_ || !pixels || !dac || width != width_ || height != height_) return false;
-    bool changed = palette_.update(dac);
-    size_t size = size_t(width) * size_t(height);
-    if (frame_.size() != size || std::memcmp(frame_.data(), pixels, size) != 0) {
-        frame_.assign(pixels, pixels + size);
-        changed = true;
+    if (palette_.update(dac)) stale(0, height - 1);
+    const size_t rowBytes = size_t(width);
+    if (frame_.size() != rowBytes * size_t(height)) {
+        frame_.assign(pixels, pixels + rowBytes * size_t(height));
+        stale(0, height - 1);
+    } else {
+        for (int y = 0; y < height; ++y) {
+            if (changedRows != nullptr && changedRows[y] == 0) continue;
+            const uint8_t* from = pixels + size_t(y) * rowBytes;
+            uint8_t* to = frame_.data() + size_t(y) * rowBytes;
+            if (std::memcmp(to, from, rowBytes) == 0) continue;
+            std::memcpy(to, from, rowBytes);
+            stale(y, y);
+        }
     }
-    if (!changed && !dirty_) return false;
+    if (staleTop_ > staleBottom_ && !dirty_) return false;
     draw();
     return true;
+}
+
+void SdlDisplay::stale(int top, int bottom) {
+    staleTop_ = std::min(staleTop_, top);
+    staleBottom_ = std::max(staleBottom_, bottom);
 }
 
 bool SdlDisplay::drawable() const {
@@ -223,16 +238,22 @@ bool SdlDisplay::drawable() const {
     return !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
+// The texture is brought up to date in the rows of the frame that changed since it was last
+// drawn; the whole of it after an expose or a new size, when the renderer may have lost it.
 void SdlDisplay::draw() {
     if (!drawable()) return;
+    if (dirty_) stale(0, height_ - 1);
     void* texels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
-        for (int y = 0; y < height_; ++y) {
+    SDL_Rect rows{0, staleTop_, width_, staleBottom_ - staleTop_ + 1};
+    if (rows.h > 0 && SDL_LockTexture(texture_, &rows, &texels, &pitch) == 0) {
+        for (int y = 0; y < rows.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y) * size_t(pitch));
-            palette_.convert(frame_.data() + size_t(y) * size_t(width_), row, size_t(width_));
+            palette_.convert(frame_.data() + size_t(rows.y + y) * size_t(width_), row, size_t(width_));
         }
         SDL_UnlockTexture(texture_);
+        staleTop_ = NO_ROW;
+        staleBottom_ = -1;
     }
     const ViewRect& r = viewport_.rect();
     SDL_Rect target{r.x, r.y, r.width, r.height};

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ public:
 
     void graphicsStarted(int width, int height) override;
     void graphicsEnded() override;
-    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac) override;
+    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac,
+                 const uint8_t* changedRows) override;
     void pump(InputSink& sink) override;
     bool wakesOnInput() const override { return true; }
     bool waitForInput(std::chrono::steady_clock::time_point until) override;
@@ -44,6 +46,7 @@ private:
     bool makeTexture(int width, int height);
     void refit();
     void draw();
+    void stale(int top, int bottom); // rows of the frame the texture does not show yet
     bool drawable() const;
 
     void handle(const SDL_Event& event, InputSink& sink);
@@ -68,6 +71,8 @@ private:
     int windowWidth_ = 1, windowHeight_ = 1; // in the units of mouse events
     int outputWidth_ = 1, outputHeight_ = 1;
     std::vector<uint8_t> frame_;          // the frame last presented
+    static constexpr int NO_ROW = std::numeric_limits<int>::max();
+    int staleTop_ = NO_ROW, staleBottom_ = -1; // the rows of it the texture lacks
     ArgbPalette palette_;                 // and its DAC
     bool dirty_ = false;                  // the window needs drawing again
     int pointerX_ = -1, pointerY_ = -1;   // as last reported

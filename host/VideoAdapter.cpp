@@ -1,5 +1,10 @@
 #include "host/VideoAdapter.h"
 
+#include <algorithm>
+
+#include "host/Programs.h"
+#include "host/Vectors.h"
+
 namespace host {
 
 namespace {
@@ -43,12 +48,41 @@ bool VideoAdapter::setMode(dos::VideoMode mode) {
         width_ = m.width;
         height_ = m.height;
         pixels_.assign(isGraphics() ? size_t(width_) * size_t(height_) : 0, 0);
-        info_ = dos::ModeInformation{mode_, width_, height_, frameBuffer()};
+        changedRows_.assign(isGraphics() ? size_t(height_) : 0, 1); // a new screen: every row
+        info_ = dos::ModeInformation{mode_, width_, height_, frameBuffer(), isGraphics() ? changedRows_.data() : nullptr};
         loadDefaultPalette();
         if (onModeChange) onModeChange(*this);
         return true;
     }
     return false;
+}
+
+uint8_t* VideoAdapter::frameBufferFor(int program, const void* code) {
+    auto same = [program](const Holder& h) { return h.program == program; };
+    if (std::none_of(plainAddressHolders_.begin(), plainAddressHolders_.end(), same))
+        plainAddressHolders_.push_back({program, code});
+    return frameBuffer();
+}
+
+// An image id is never given twice, so a holder whose code now belongs to no image or to
+// another one has been unloaded. The machine's own code never is.
+const uint8_t* VideoAdapter::rowsToPresent(const Programs& programs) {
+    std::erase_if(plainAddressHolders_, [&](const Holder& h) {
+        return h.program != Vectors::MACHINE_IMAGE && programs.imageOf(h.code) != h.program;
+    });
+    return plainAddressHolders_.empty() ? changedRows_.data() : nullptr;
+}
+
+void VideoAdapter::rowsPresented() { std::fill(changedRows_.begin(), changedRows_.end(), uint8_t(0)); }
+
+void VideoAdapter::stored(const void* address, size_t bytes) {
+    if (!isGraphics() || bytes == 0) return;
+    const auto first = reinterpret_cast<uintptr_t>(address), begin = reinterpret_cast<uintptr_t>(pixels_.data());
+    const uintptr_t end = begin + pixels_.size();
+    if (first >= end || first + bytes <= begin) return;
+    const size_t from = std::max(first, begin) - begin, last = std::min(first + bytes, end) - begin - 1;
+    const size_t width = size_t(width_);
+    std::fill(changedRows_.begin() + long(from / width), changedRows_.begin() + long(last / width) + 1, uint8_t(1));
 }
 
 void VideoAdapter::setDac(uint8_t index, dos::DacEntry entry) {

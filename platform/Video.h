@@ -30,10 +30,17 @@ uint8_t* frameBuffer();
 // The adapter's record of the current mode: the mode, its size in pixels and the frame buffer
 // (null in text mode, where the size is in characters). Every mode change rewrites it in place
 // and it never moves, so a driver keeps its address and reads it in every operation.
+//
+// `changedRows` holds one byte per row of the frame buffer (null exactly when `frameBuffer` is).
+// A program that stores into the frame buffer through this record sets the byte of every row
+// it changes to nonzero, and the screen looks at those rows only. A program that takes the
+// address from frameBuffer() instead may store anywhere without saying so: while it is loaded
+// the screen compares the whole frame.
 struct ModeInformation {
     VideoMode mode = VideoMode::Text80x25;
     int width = 80, height = 25;
     uint8_t* frameBuffer = nullptr;
+    uint8_t* changedRows = nullptr;
 };
 const ModeInformation& modeInformation();
 

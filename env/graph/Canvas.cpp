@@ -24,7 +24,7 @@ void span(const Surface& s, const Rect& clip, int y, int x1, int x2, uint8_t col
     if (y < clip.top || y > clip.bottom) return;
     x1 = std::max(x1, clip.left);
     x2 = std::min(x2, clip.right);
-    if (x1 <= x2) std::memset(s.row(y) + x1, colour, size_t(x2 - x1 + 1));
+    if (x1 <= x2) std::memset(s.changeRow(y) + x1, colour, size_t(x2 - x1 + 1));
 }
 
 // The same for a clipped run of one column, top to bottom.
@@ -33,12 +33,13 @@ void column(const Surface& s, const Rect& clip, int x, int y1, int y2, uint8_t c
     y1 = std::max(y1, clip.top);
     y2 = std::min(y2, clip.bottom);
     if (y1 > y2) return;
-    uint8_t* p = s.row(y1) + x;
+    s.markRows(y1, y2);
+    uint8_t* p = s.pixels + long(y1) * s.width + x;
     for (int y = y1; y <= y2; ++y, p += s.width) *p = colour;
 }
 
 void plot(const Surface& s, const Rect& clip, int x, int y, uint8_t colour) {
-    if (clip.contains(x, y)) s.row(y)[x] = colour;
+    if (clip.contains(x, y)) s.changeRow(y)[x] = colour;
 }
 
 // Cohen-Sutherland outcodes: a line whose ends share an outside side misses the clip.
@@ -68,10 +69,15 @@ Surface surface() {
     Surface s;
     if (m.frameBuffer == nullptr) return s;
     s.pixels = m.frameBuffer;
+    s.changedRows = m.changedRows;
     s.width = m.width;
     s.height = m.height;
     s.sixteenColours = m.mode == dos::VideoMode::Vga640x480x16;
     return s;
+}
+
+void Surface::markRows(int top, int bottom) const {
+    if (top <= bottom) std::memset(changedRows + top, 1, size_t(bottom - top + 1));
 }
 
 void setViewport(int x1, int y1, int x2, int y2, bool clip) { viewport = Viewport{Rect{x1, y1, x2, y2}, clip, false}; }

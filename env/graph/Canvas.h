@@ -18,14 +18,22 @@ struct Rect {
 Rect intersection(const Rect& a, const Rect& b);
 Rect normalised(int x1, int y1, int x2, int y2); // corners in any order
 
-// The frame buffer as it stands now, read once per operation: no pixels in text mode.
+// The frame buffer as it stands now, read once per operation: no pixels in text mode. Every
+// store goes through changeRow or follows markRows, so that the adapter's record names each
+// row the driver changed (and the screen looks at those).
 struct Surface {
     uint8_t* pixels = nullptr;
+    uint8_t* changedRows = nullptr; // one byte per row, in the adapter's record
     int width = 0, height = 0;
     bool sixteenColours = false;
 
     Rect bounds() const { return Rect{0, 0, width - 1, height - 1}; }
-    uint8_t* row(int y) const { return pixels + long(y) * width; }
+    const uint8_t* row(int y) const { return pixels + long(y) * width; }
+    uint8_t* changeRow(int y) const {
+        changedRows[y] = 1;
+        return pixels + long(y) * width;
+    }
+    void markRows(int top, int bottom) const; // rows inside the frame buffer
 };
 Surface surface();
 

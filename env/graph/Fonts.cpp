@@ -5,6 +5,7 @@
 
 #include "env/graph/Canvas.h"
 #include "env/graph/FontFile.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace graph {
@@ -42,19 +43,36 @@ bool validHeader(const FontFileHeader& h, uint32_t fileLength) {
     return fileLength == fontFileBytes(h);
 }
 
-bool readFace(const char* name, Face& face) {
+// Null when the face is loaded, otherwise what is wrong with its file.
+const char* readFace(const char* name, Face& face, uint32_t& length) {
     dos::FileHandle file = 0;
-    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return false;
-    uint32_t length = 0;
-    bool ok = dos::fileLength(file, length) == dos::DosError::None &&
-              readExactly(file, &face.header, sizeof face.header) && validHeader(face.header, length) &&
-              readExactly(file, face.glyphs, length - sizeof(FontFileHeader));
+    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return "could not be opened";
+    const char* fault = nullptr;
+    if (dos::fileLength(file, length) != dos::DosError::None)
+        fault = "could not be read";
+    else if (length < sizeof face.header || !readExactly(file, &face.header, sizeof face.header) ||
+             !validHeader(face.header, length))
+        fault = "is no font of this driver";
+    else if (!readExactly(file, face.glyphs, length - sizeof(FontFileHeader)))
+        fault = "could not be read";
     dos::closeFile(file);
-    return ok;
+    return fault;
 }
 
-bool loadFace(const char* name, Face& face) {
-    face.loaded = readFace(name, face);
+// A face that cannot be loaded leaves its size without text; the boot log says which file
+// and why, with the length the file really has.
+bool loadFace(const char* name, int size, Face& face) {
+    uint32_t length = 0;
+    const char* fault = readFace(name, face, length);
+    face.loaded = fault == nullptr;
+    if (fault != nullptr) {
+        if (length != 0 || std::strcmp(fault, "could not be opened") != 0)
+            dos::consolePrintf("Graphics driver: the font file %s (%lu bytes) %s; text of size %d is not drawn\n",
+                               name, static_cast<unsigned long>(length), fault, size);
+        else
+            dos::consolePrintf("Graphics driver: the font file %s %s; text of size %d is not drawn\n", name, fault,
+                               size);
+    }
     return face.loaded;
 }
 
@@ -65,7 +83,7 @@ void drawGlyph(const Surface& s, const Rect& clip, const Face& f, uint8_t c, int
     for (int row = 0; row < f.header.height; ++row, bits += f.header.bytesPerRow) {
         int y = top + row;
         if (y < clip.top || y > clip.bottom) continue;
-        uint8_t* pixels = s.row(y);
+        uint8_t* pixels = s.changeRow(y);
         for (int x = from; x < to; ++x)
             if (bits[x / 8] & (0x80 >> (x % 8))) pixels[left + x] = colour;
     }
@@ -74,8 +92,8 @@ void drawGlyph(const Surface& s, const Rect& clip, const Face& f, uint8_t c, int
 } // namespace
 
 bool loadFonts() {
-    bool smallLoaded = loadFace(FONT_FILE_SMALL, small);
-    bool largeLoaded = loadFace(FONT_FILE_LARGE, large);
+    bool smallLoaded = loadFace(FONT_FILE_SMALL, 1, small);
+    bool largeLoaded = loadFace(FONT_FILE_LARGE, 2, large);
     return smallLoaded && largeLoaded;
 }
 

@@ -140,7 +140,7 @@ void putArea(int x, int y, uint16_t handle) {
         int screenY = top + r;
         if (screenY < clip.top || screenY > clip.bottom) continue;
         int from = std::max(left, clip.left), to = std::min(left + h.width - 1, clip.right);
-        if (from <= to) std::memcpy(s.row(screenY) + from, row + (from - left), size_t(to - from + 1));
+        if (from <= to) std::memcpy(s.changeRow(screenY) + from, row + (from - left), size_t(to - from + 1));
     }
 }
 

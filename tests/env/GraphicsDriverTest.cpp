@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -904,6 +905,100 @@ TEST_F(RunningDriver, UnservedOperationsChangeNothing) {
         EXPECT_EQ(dos::dacEntry(9).red, dac.red);
     }
     EXPECT_EQ(programs().residentImages(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The record of changed rows: every drawing operation marks exactly the rows it may have
+// stored into, inside the clip, in the adapter's record that the screen reads.
+
+struct Rows {
+    int top, bottom; // top > bottom: none
+};
+
+Rows markedRows() {
+    const dos::ModeInformation& m = dos::modeInformation();
+    Rows r{m.height, -1};
+    for (int y = 0; y < m.height; ++y)
+        if (m.changedRows[y] != 0) r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+    return r;
+}
+
+long markedCount() {
+    const dos::ModeInformation& m = dos::modeInformation();
+    return long(std::count_if(m.changedRows, m.changedRows + m.height, [](uint8_t b) { return b != 0; }));
+}
+
+void forgetMarks() {
+    const dos::ModeInformation& m = dos::modeInformation();
+    std::memset(m.changedRows, 0, size_t(m.height));
+}
+
+TEST_F(SavedAreas, EachDrawingOperationMarksTheRowsItStoresIntoInsideTheClip) {
+    const uint16_t area = gfxSaveArea(40, 50, 64, 61); // 25 x 12
+    ASSERT_NE(area, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"bar", [] { gfxBar(30, 47, 10, 20, 1, 39); }, {20, 47}},
+        {"bar cut at the bottom", [] { gfxBar(10, 470, 19, 600, 1, 39); }, {470, 479}},
+        {"bar cut at the top", [] { gfxBar(10, -30000, 19, 9, 1, 39); }, {0, 9}},
+        {"bar off the screen", [] { gfxBar(700, 10, 720, 30, 1, 39); }, {480, -1}},
+        {"level line", [] { gfxLine(300, 33, 3, 33, 39); }, {33, 33}},
+        {"upright line", [] { gfxLine(50, 200, 50, 5, 39); }, {5, 200}},
+        {"sloping line", [] { gfxLine(200, 60, 5, 7, 39); }, {7, 60}},
+        {"sloping line cut at the top", [] { gfxLine(100, -300, 130, 40, 39); }, {0, 40}},
+        {"rectangle", [] { gfxRectangle(10, 28, 300, 20, 39); }, {20, 28}},
+        {"rectangle cut at the right", [] { gfxRectangle(600, 100, 900, 111, 39); }, {100, 111}},
+        {"pixel", [] { gfxPutPixel(7, 11, 39); }, {11, 11}},
+        {"pixel off the screen", [] { gfxPutPixel(700, 11, 39); }, {480, -1}},
+        {"text", [] { gfxText(20, 100, "Edge", 39, 6, 1); }, {100 - SMALL_ASCENT, 100 - SMALL_ASCENT + SMALL_HEIGHT - 1}},
+        {"text cut at the top", [] { gfxText(20, 3, "Edge", 39, 6, 2); }, {0, 3 - LARGE_ASCENT + LARGE_HEIGHT - 1}},
+        {"saved area put back", [area] { gfxPutArea(300, 200, area); }, {200, 211}},
+        {"saved area cut at the bottom", [area] { gfxPutArea(300, 473, area); }, {473, 479}},
+        {"bar in a clipping viewport",
+         [] {
+             gfxSetViewport(100, 130, 199, 149, 1);
+             gfxBar(-300, -300, 500, 500, 1, 39);
+             gfxResetViewport();
+         },
+         {130, 149}},
+        {"text in a clipping viewport",
+         [] {
+             gfxSetViewport(100, 130, 199, 133, 1);
+             gfxText(0, 8, "Edge", 39, 6, 1);
+             gfxResetViewport();
+         },
+         {130, 133}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> before = screen();
+        forgetMarks();
+        c.draw();
+        const Rows marked = markedRows();
+        EXPECT_EQ(marked.top, c.rows.top);
+        EXPECT_EQ(marked.bottom, c.rows.bottom);
+        EXPECT_EQ(markedCount(), std::max(0, c.rows.bottom - c.rows.top + 1)) << "every row between them";
+        const std::vector<uint8_t> after = screen();
+        for (int y = 0; y < height(); ++y) {
+            const long first = long(y) * width();
+            if (!std::equal(before.begin() + first, before.begin() + first + width(), after.begin() + first)) {
+                EXPECT_NE(dos::modeInformation().changedRows[y], 0) << "row " << y << " changed unmarked";
+            }
+        }
+    }
+    forgetMarks();
+    gfxGetPixel(10, 10);
+    const uint16_t copy = gfxSaveArea(0, 0, 20, 20);
+    gfxFreeArea(copy);
+    gfxFreeArea(area);
+    EXPECT_EQ(markedCount(), 0) << "reading the screen changes nothing";
 }
 
 } // namespace

@@ -27,8 +27,10 @@
 #include "host/Console.h"
 #include "host/Machine.h"
 #include "host/MouseDriver.h"
+#include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Mouse.h"
+#include "platform/Process.h"
 #include "platform/Console.h"
 #include "platform/Video.h"
 #include "tests/host/MachineFixture.h"
@@ -158,6 +160,7 @@ public:
     std::vector<Event> pending;
     int started = 0, ended = 0, presents = 0, draws = 0;
     std::vector<uint8_t> lastFrame;
+    std::vector<uint8_t> offered; // the rows offered at the last present; empty: all of them
     // A window whose waits end on its input: each wait first runs onWait, and ends at once when
     // something is pending.
     bool wakes = false;
@@ -166,9 +169,21 @@ public:
 
     void graphicsStarted(int, int) override { ++started; }
     void graphicsEnded() override { ++ended; }
-    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry*) override {
+    // Like the real window it takes only the rows it is offered into the frame it shows.
+    bool present(const uint8_t* pixels, int width, int height, const dos::DacEntry*,
+                 const uint8_t* changedRows) override {
         ++presents;
-        std::vector<uint8_t> frame(pixels, pixels + size_t(width) * size_t(height));
+        const size_t size = size_t(width) * size_t(height);
+        std::vector<uint8_t> frame = lastFrame;
+        if (frame.size() != size || changedRows == nullptr) {
+            frame.assign(pixels, pixels + size);
+        } else {
+            for (int y = 0; y < height; ++y)
+                if (changedRows[y] != 0)
+                    std::copy_n(pixels + size_t(y) * size_t(width), width, frame.begin() + long(y) * width);
+        }
+        offered.assign(changedRows == nullptr ? size_t(0) : size_t(height), 0);
+        if (changedRows != nullptr) std::copy_n(changedRows, height, offered.begin());
         if (frame == lastFrame) return false;
         ++draws;
         lastFrame = std::move(frame);
@@ -514,6 +529,81 @@ TEST_F(MorvelRun, SceneDrawnThroughTheDriverMatchesItsReferencePicture) {
     EXPECT_EQ(p.palette[scene::ORANGE].green, 32 * 255 / 63);
 
     EXPECT_EQ(testing_support::compareWithReference(shots[0], "driver-scene"), "");
+}
+
+} // namespace
+
+namespace {
+
+// ---- What the window is offered: the rows named in the adapter's record, or the whole frame
+// while a program that took the frame buffer's plain address is loaded. The test's own code
+// reads the frame buffer through the record only, so that it holds no plain address itself.
+
+std::vector<int> offeredRows(const FakeWindow& window) {
+    std::vector<int> rows;
+    for (size_t y = 0; y < window.offered.size(); ++y)
+        if (window.offered[y] != 0) rows.push_back(int(y));
+    return rows;
+}
+
+TEST_F(WindowInput, WindowIsOfferedTheRowsMarkedInTheRecordAndShowsThem) {
+    constexpr int W = 640;
+    for (dos::VideoMode mode : {dos::VideoMode::Svga640x480x256, dos::VideoMode::Vga640x480x16}) {
+        SCOPED_TRACE(int(mode));
+        const uint8_t low = mode == dos::VideoMode::Vga640x480x16 ? 0x0F : 0xFF; // what the mode shows
+        ASSERT_TRUE(dos::setVideoMode(mode)); // presents
+        EXPECT_EQ(offeredRows(*window).size(), 480u) << "a new mode offers every row";
+        const dos::ModeInformation& m = dos::modeInformation();
+        m.frameBuffer[7 * W + 3] = 0x1D;
+        m.changedRows[7] = 1;
+        m.frameBuffer[9 * W + 1] = 6; // stored through the record without its mark
+        dos::delayMs(1);              // presents
+        EXPECT_EQ(offeredRows(*window), std::vector<int>{7});
+        ASSERT_EQ(window->lastFrame.size(), size_t(W) * 480);
+        EXPECT_EQ(window->lastFrame[7 * W + 3], 0x1D & low);
+        EXPECT_EQ(window->lastFrame[9 * W + 1], 0) << "a row nobody marked is not looked at";
+
+        // A file read straight onto the screen, across the end of row 200.
+        dos::FileHandle file = 0;
+        ASSERT_EQ(dos::openFile("C:\\PROBES\\NOTPROG.EXE", dos::OpenMode::Read, file), dos::DosError::None);
+        uint16_t done = 0;
+        ASSERT_EQ(dos::readFile(file, m.frameBuffer + 200 * W + 630, 20, done), dos::DosError::None);
+        dos::closeFile(file);
+        ASSERT_EQ(done, 20);
+        dos::delayMs(1);
+        EXPECT_EQ(offeredRows(*window), (std::vector<int>{200, 201}));
+        EXPECT_EQ(window->lastFrame[200 * W + 630], 'T' & low);
+        EXPECT_EQ(window->lastFrame[201 * W], 't' & low) << "the file's 11th byte, on the next row";
+    }
+}
+
+TEST_F(WindowInput, StoresOfAProgramThatTookThePlainAddressAreShownUntilItIsUnloaded) {
+    window->wakes = true;
+    uint8_t shownAtTheMove = 0;
+    bool offeredTheWholeFrame = false;
+    window->onWait = [&] {
+        if (window->waits == 2) {
+            FakeWindow::Event move{FakeWindow::Event::Move};
+            move.x = 400;
+            move.y = 300;
+            window->pending.push_back(move);
+        }
+        if (window->waits == 5) {
+            // The marker program stores its square at the pointer without marking a row.
+            shownAtTheMove = window->lastFrame.size() > 300u * 640 ? window->lastFrame[300 * 640 + 400] : 0;
+            offeredTheWholeFrame = window->offered.empty();
+            FakeWindow::Event esc{FakeWindow::Event::Key};
+            esc.x = 27;
+            window->pending.push_back(esc);
+        }
+    };
+    dos::ExecResult result;
+    ASSERT_EQ(dos::exec("C:\\INPUT\\MARKER.EXE", result), dos::DosError::None);
+    EXPECT_EQ(shownAtTheMove, marker::MARKER);
+    EXPECT_TRUE(offeredTheWholeFrame);
+    window->onWait = nullptr;
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    EXPECT_EQ(offeredRows(*window).size(), 480u) << "once it is gone the record counts again";
 }
 
 } // namespace
