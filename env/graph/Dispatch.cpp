@@ -77,7 +77,7 @@ void drawRectangle() {
 }
 
 void largest(int (*extent)()) {
-    int pixels = dos::frameBuffer() ? extent() : 0;
+    int pixels = surface().pixels != nullptr ? extent() : 0;
     answer(uint16_t(pixels > 0 ? pixels - 1 : 0));
 }
 
