@@ -1,7 +1,8 @@
 // The users' stories: each NAME.scr beside this file is run headless over the whole shell on
 // a fresh copy of the assembled drive, in a folder of its own (where its shots land), with
 // the trace on; then its trace, followed by what it wrote to the text screen, is held against
-// NAME.trace and every shot against tests/reference/scenarios/NAME/SHOT.png. README.md beside this file has the format.
+// NAME.trace and every shot against tests/reference/scenarios/NAME/SHOT.png. README.md beside
+// this file has the format.
 //
 //   scenario_tests [NAME...]   runs the named stories, or all of them
 #include <gtest/gtest.h>
@@ -73,6 +74,10 @@ Script readScript(const std::string& name, const std::string& text) {
             if (w[0] == "resolution") {
                 s.resolution = w[1];
             } else if (w[0] == "autorun") {
+                if (w[1].find("..") != std::string::npos || w[1][0] == '\\' || w[1].find(':') != std::string::npos) {
+                    s.problem = where + "an autorun program is named by its path in the test drive, PROBES\\NAME.EXE";
+                    return s;
+                }
                 s.autorun = w[1];
             } else if (w[0] == "exit" && w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() < 4) {
                 s.exitStatus = std::stoi(w[1]);
@@ -331,6 +336,8 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
         {"wait 1\n#: colours 16\n", "s.scr:2: unknown set-up line"},
         {"#: exit\n", "s.scr:1: a set-up line is"},
         {"#: exit -1\n", "s.scr:1: unknown set-up line"},
+        {"#: autorun PROBES\\..\\..\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
+        {"#: autorun C:\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"shot a.bmp\n", "s.scr:1: a shot names a plain file NAME.png"},
         {"shot dir/a.png\n", "s.scr:1: a shot names a plain file"},
         {"shot .png\n", "s.scr:1: a shot names a plain file"},
