@@ -5,7 +5,6 @@
 
 #include "env/graph/Canvas.h"
 #include "env/graph/FontFile.h"
-#include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace graph {
@@ -43,36 +42,19 @@ bool validHeader(const FontFileHeader& h, uint32_t fileLength) {
     return fileLength == fontFileBytes(h);
 }
 
-// Null when the face is loaded, otherwise what is wrong with its file.
-const char* readFace(const char* name, Face& face, uint32_t& length) {
+bool readFace(const char* name, Face& face) {
     dos::FileHandle file = 0;
-    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return "could not be opened";
-    const char* fault = nullptr;
-    if (dos::fileLength(file, length) != dos::DosError::None)
-        fault = "could not be read";
-    else if (length < sizeof face.header || !readExactly(file, &face.header, sizeof face.header) ||
-             !validHeader(face.header, length))
-        fault = "is no font of this driver";
-    else if (!readExactly(file, face.glyphs, length - sizeof(FontFileHeader)))
-        fault = "could not be read";
+    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return false;
+    uint32_t length = 0;
+    bool ok = dos::fileLength(file, length) == dos::DosError::None &&
+              readExactly(file, &face.header, sizeof face.header) && validHeader(face.header, length) &&
+              readExactly(file, face.glyphs, length - sizeof(FontFileHeader));
     dos::closeFile(file);
-    return fault;
+    return ok;
 }
 
-// A face that cannot be loaded leaves its size without text; the boot log says which file
-// and why, with the length the file really has.
-bool loadFace(const char* name, int size, Face& face) {
-    uint32_t length = 0;
-    const char* fault = readFace(name, face, length);
-    face.loaded = fault == nullptr;
-    if (fault != nullptr) {
-        if (length != 0 || std::strcmp(fault, "could not be opened") != 0)
-            dos::consolePrintf("Graphics driver: the font file %s (%lu bytes) %s; text of size %d is not drawn\n",
-                               name, static_cast<unsigned long>(length), fault, size);
-        else
-            dos::consolePrintf("Graphics driver: the font file %s %s; text of size %d is not drawn\n", name, fault,
-                               size);
-    }
+bool loadFace(const char* name, Face& face) {
+    face.loaded = readFace(name, face);
     return face.loaded;
 }
 
@@ -92,8 +74,8 @@ void drawGlyph(const Surface& s, const Rect& clip, const Face& f, uint8_t c, int
 } // namespace
 
 bool loadFonts() {
-    bool smallLoaded = loadFace(FONT_FILE_SMALL, 1, small);
-    bool largeLoaded = loadFace(FONT_FILE_LARGE, 2, large);
+    bool smallLoaded = loadFace(FONT_FILE_SMALL, small);
+    bool largeLoaded = loadFace(FONT_FILE_LARGE, large);
     return smallLoaded && largeLoaded;
 }
 
