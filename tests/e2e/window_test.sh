@@ -3,23 +3,26 @@
 # real X input events (xdotool) must reach the program through the mouse driver and the keyboard
 # buffer, at the right pixels through the window's scaling.
 # Then the whole shell boots in the window, and a click on the desktop's "Shut down" ends it.
-# Then the Information window is started from the desktop's menu, dragged by its title bar
-# and ended by its close box, and the shell is shut down. Last, the check box example is
-# started from the menu, a box is toggled by a click and the example is ended by its close box.
+# Then a user's first visit: the welcome box closed, the Information window started from the
+# desktop's menu, dragged by its title bar and ended by its close box, and the shell shut down
+# through its question, with the window's picture saved by Ctrl+F5 after each step and compared
+# pixel for pixel with a headless run of the same steps. Then the check box example is started
+# from the menu, a box is toggled by a click and the example is ended by its close box.
 # Last, the desktop's story: the menu by F10 and by the mouse, a covered window brought to the
 # front from the task bar, hidden and shown again, the log viewer, the about box, the close
 # boxes, and the shutdown through the desktop's question.
-#   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE
+#   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE COMPARE_PICTURES
 set -uo pipefail
 
-if [ $# -ne 4 ]; then
-  echo "usage: window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE" >&2
+if [ $# -ne 5 ]; then
+  echo "usage: window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE COMPARE_PICTURES" >&2
   exit 2
 fi
 morvel=$1
 drive=$2
 close_window=$3
 shell_drive=$4
+compare=$5
 program='C:\PROBES\CLICK.EXE'
 patience=30 # seconds any one step may take before the test calls it hung
 
@@ -208,17 +211,21 @@ ok "closed, status 0"
 # ---- The shell: boot in the window, close the welcome box, click "Shut down" on the task bar
 # and answer its question with Enter.
 cp -r "$shell_drive" "$work/shell" || fail "cannot copy the shell's drive"
-# start_shell [TRACE]: the shell boots in its window on its copy of the drive (recording every
-# call into TRACE when given), the window gets the focus and Return closes the welcome box.
+# start_shell [TRACE [AT_WELCOME]]: the shell boots in its window on its copy of the drive
+# (recording every call into TRACE when one is named), the window gets the focus and Return
+# closes the welcome box; the command AT_WELCOME, when given, runs while the box is shown.
+# The shell works in $shell_cwd, where Ctrl+F5 leaves its screenshots.
+shell_cwd=$work
 start_shell() {
   local trace_options=()
-  [ $# -gt 0 ] && trace_options=(--trace "$1")
-  (cd "$work" && exec "$morvel" --drive "$work/shell" "${trace_options[@]}" >"$out" 2>"$err" </dev/null) &
+  [ $# -gt 0 ] && [ -n "$1" ] && trace_options=(--trace "$1")
+  (cd "$shell_cwd" && exec "$morvel" --drive "$work/shell" "${trace_options[@]}" >"$out" 2>"$err" </dev/null) &
   morvel_pid=$!
   window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
   [ -n "$window" ] || fail "the shell opened no window"
   xdotool windowfocus --sync "$window" || fail "cannot focus the shell's window"
   sleep 0.5
+  [ $# -gt 1 ] && "$2"
   xdotool key Return
   sleep 0.5
 }
@@ -234,11 +241,16 @@ expect_clean_end "the shell did not shut down after the click on Shut down"
 grep -q "Shutting down kernel..." "$out" || fail "no shutdown text"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell"
 ok "the shell booted in its window and shut down from the desktop, status 0"
-# ---- The Information window: started from the menu, dragged by its title bar, closed by its
-# close box; the kernel's log line of its end is in the trace.
+# ---- A user's first visit, with the Information window: the shell boots, the welcome box is
+# closed, the window is started from the menu, dragged by its title bar and ended by its close
+# box, and the shell is shut down through its question; the kernel's log lines of the window's
+# start and end are in the trace. After each step Ctrl+F5 saves the window's picture, and the
+# same steps are written down as a script with a `shot` where each picture was taken; a
+# headless run of that script on a fresh copy of the drive must show the same pictures, pixel
+# for pixel, apart from the task bar's clock (real time in the window, virtual time headless).
 trace=$work/info-trace.txt
-# The trace line of the kernel's log that says so.
-# expect_log TEXT [PROGRAM]: the program's line, by default the Information window's.
+# expect_log TEXT [PROGRAM]: the trace holds the kernel's log line of the program's TEXT, by
+# default the Information window's.
 expect_log() {
   local text=$1 name=${2:-Morvel Info} deadline=$((SECONDS + patience))
   until grep -q -F "|#K Program ($name) $text" "$trace" 2>/dev/null; do
@@ -256,29 +268,114 @@ click_at() {
   xdotool click 1
   sleep 0.5
 }
+story=$work/story
+mkdir -p "$story/window" "$story/headless"
+script=$story/story.scr
+steps=() # the pictures' names, in order
+# The Information window's page comes to light a column at a time, so many slices after its
+# start or its move: in the window the slices run in host time, headless in the script's
+# reads, and how far the light has come when a picture is taken is the host's speed, not the
+# shell's. Its panel is left out of those pictures, and only of those.
+declare -A panel
+: >"$script"
+# step LINE...: the headless run's script takes these lines for what the window was just given.
+step() { printf '%s\n' "$@" >>"$script"; }
+story_move() {
+  xdotool mousemove --sync --window "$window" "$1" "$2"
+  sleep 0.3
+  step "move $1 $2" "wait 20"
+}
+story_click() {
+  click_at "$1" "$2"
+  step "click $1 $2" "wait 20"
+}
+# story_shot NAME: the window's picture of this moment, saved by Ctrl+F5, and a shot of the
+# headless run at the same step.
+story_shot() {
+  local file=$shell_cwd/morvel-001.png deadline=$((SECONDS + patience)) # moved away each time
+  local saved
+  saved=$(grep -c -F "screenshot saved as $file" "$err")
+  steps+=("$1")
+  xdotool key ctrl+F5
+  until [ "$(grep -c -F "screenshot saved as $file" "$err")" -gt "$saved" ]; do
+    morvel_running || fail "morvel ended before the picture of '$1' was saved"
+    [ $SECONDS -lt $deadline ] || fail "no picture of '$1' within ${patience}s: $(tail -n 1 "$err")"
+    sleep 0.05
+  done
+  mv "$file" "$story/window/$1.png" || fail "the picture of '$1' is not at $file"
+  step "shot $story/headless/$1.png"
+}
+at_welcome() {
+  story_move 600 300
+  step "wait 50"
+  story_shot welcome
+  step "key enter" "wait 20"
+}
+shell_cwd=$story/window
 : >"$out"
-start_shell "$trace"
-click_at 35 465 # "Programs" on the task bar
-click_at 30 385 # "Information", the menu's third entry
+start_shell "$trace" at_welcome
+story_shot desktop
+story_click 35 465 # "Programs" on the task bar
+story_shot menu
+story_click 30 385 # "Information", the menu's third entry
 expect_log "succesfully loaded."
+step "wait 200"
+sleep 1
+story_shot information
+panel[information]="149 94 488 308"
 # The window stands centred at (144, 64); its title bar is grabbed 100, 11 from the corner
 # and let go 50, 30 further, where the close box then is at (523..535, 102..113).
-sleep 1
-xdotool mousemove --sync --window "$window" 244 75 mousedown 1
+story_move 244 75
+xdotool mousedown 1
+step "down" "wait 20"
 sleep 0.3
-xdotool mousemove --sync --window "$window" 270 90
-sleep 0.2
-xdotool mousemove --sync --window "$window" 294 105
-sleep 0.3
+story_move 270 90
+story_move 294 105
 xdotool mouseup 1
+step "up" "wait 200"
 sleep 1
-click_at 529 107
+story_shot moved
+panel[moved]="199 124 538 338"
+story_click 529 107
 expect_log "succesfully unloaded."
-click_at 600 466 # "Shut down"
-click_at 265 245 # and "Shut down" in the question that asks first
+step "wait 200"
+story_shot closed
+story_click 600 466 # "Shut down"
+story_shot question
+story_click 265 245 # and "Shut down" in the question that asks first
 expect_clean_end "the shell did not shut down after the Information window"
+shell_cwd=$work
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the Information window"
 ok "the Information window was dragged and closed, and the shell shut down, status 0"
+
+# The same steps headless.
+cp -r "$shell_drive" "$story/drive" || fail "cannot copy the shell's drive"
+timeout "$patience" "$morvel" --headless --drive "$story/drive" --script "$script" \
+  >"$story/headless.out" 2>"$story/headless.err" </dev/null
+status=$?
+[ $status -eq 0 ] || fail "the headless run of the story ended with status $status: $(cat "$story/headless.err")"
+# The task bar's clock on 640 x 480: left of "Shut down", inside the bar's buttons' rows.
+clock=(519 455 562 476)
+kept=${TMPDIR:-/tmp}/morvel-window-story
+# The comparison can fail: the desktop before and after the menu differ, and it says where.
+difference=$("$compare" "$story/window/desktop.png" "$story/window/menu.png" --mask "${clock[@]}")
+[ $? -eq 1 ] && [[ $difference == *" pixels differ within ("* ]] \
+  || fail "the comparison of two different pictures said: '$difference'"
+for name in "${steps[@]}"; do
+  masks=(--mask "${clock[@]}")
+  [ -n "${panel[$name]:-}" ] && masks+=(--mask ${panel[$name]})
+  if ! difference=$("$compare" "$story/window/$name.png" "$story/headless/$name.png" "${masks[@]}" \
+                    --diff "$story/$name.diff.png"); then
+    rm -rf "$kept"
+    cp -r "$story" "$kept"
+    rm -rf "$kept/drive"
+    difference=${difference//$story/$kept}
+    fail "the window's picture '$name' is not the headless run's: ${difference:-unreadable}" \
+         "(both kept in $kept/window and $kept/headless, the difference in $kept/$name.diff.png," \
+         "the steps in $kept/story.scr)"
+  fi
+done
+ok "the window's ${#steps[@]} pictures (${steps[*]}) are the headless run's, apart from the clock"
 # ---- The check box example: started from the menu, a box toggled by a real click, closed by
 # its close box. The window stands centred at (219, 139); check box 1 covers (279..291,
 # 189..201), and its on mark's square (284, 194)-(286, 196) reaches the driver through the
