@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -305,6 +306,14 @@ bool describable(int fd) {
     return ::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= std::numeric_limits<uint32_t>::max();
 }
 
+// A program told only "access denied" would name a wrong cause; the host says what it is.
+void reportUndescribable(const std::string& dosPath, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    std::fprintf(stderr, "morvel: %s is %llu bytes long, more than a DOS file can be (4 GB); it is not opened\n",
+                 dosPath.c_str(), static_cast<unsigned long long>(st.st_size));
+}
+
 } // namespace
 
 struct Drive::OpenFile {
@@ -367,6 +376,7 @@ DosError Drive::openPath(const char* path, OpenMode mode, Creation creation, Fil
         if (creation == Creation::Truncate) {
             if (::ftruncate(fd.get(), 0) != 0) return fromErrno(errno);
         } else if (!describable(fd.get())) {
+            reportUndescribable(fullText(target.spelled, true), fd.get());
             return DosError::AccessDenied;
         }
         break;

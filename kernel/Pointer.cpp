@@ -6,6 +6,7 @@
 #include "kernel/KernelText.h"
 #include "kernel/MouseDriver.h"
 #include "kernel/Registry.h"
+#include "kernel/Release.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Console.h"
@@ -39,6 +40,7 @@ uint32_t shapeOffset(int shape) { return POINTER_SHAPES_OFFSET + POINTER_SHAPE_B
     dos::textColor(RED);
     dos::colorPuts(TextBuilder(line, sizeof line).text("Could not find mouse file ").text(name).str());
     dos::consolePrint("\n");
+    releaseKernelBlocks(); // the font and system blocks are taken by now
     dos::exitProgram(1);
 }
 
@@ -90,6 +92,7 @@ void loadPointerShapes() {
     dos::closeFile(file);
     if (!stored) {
         dos::consolePrint("Not enough high memory for reading mouse pointer\n");
+        releaseKernelBlocks();
         dos::exitProgram(1);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "env/graph/Canvas.h"
 #include "env/graph/FontFile.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace graph {
@@ -42,19 +43,37 @@ bool validHeader(const FontFileHeader& h, uint32_t fileLength) {
     return fileLength == fontFileBytes(h);
 }
 
-bool readFace(const char* name, Face& face) {
+// Null when the face is loaded, otherwise what is wrong with its file; `measured` tells
+// whether `length` holds the file's length.
+const char* readFace(const char* name, Face& face, uint32_t& length, bool& measured) {
     dos::FileHandle file = 0;
-    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return false;
-    uint32_t length = 0;
-    bool ok = dos::fileLength(file, length) == dos::DosError::None &&
-              readExactly(file, &face.header, sizeof face.header) && validHeader(face.header, length) &&
-              readExactly(file, face.glyphs, length - sizeof(FontFileHeader));
+    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::DosError::None) return "could not be opened";
+    const char* fault = nullptr;
+    measured = dos::fileLength(file, length) == dos::DosError::None;
+    if (!measured)
+        fault = "could not be read";
+    else if (!readExactly(file, &face.header, sizeof face.header) || !validHeader(face.header, length))
+        fault = "is no font of the graphics driver";
+    else if (!readExactly(file, face.glyphs, length - sizeof(FontFileHeader)))
+        fault = "could not be read";
     dos::closeFile(file);
-    return ok;
+    return fault;
 }
 
-bool loadFace(const char* name, Face& face) {
-    face.loaded = readFace(name, face);
+// A face that cannot be loaded leaves its size without text; the boot log says which file
+// and why, with the length the file really has.
+bool loadFace(const char* name, int size, Face& face) {
+    uint32_t length = 0;
+    bool measured = false;
+    const char* fault = readFace(name, face, length, measured);
+    face.loaded = fault == nullptr;
+    if (fault != nullptr) {
+        if (measured)
+            dos::consolePrintf("Font file %s (%lu bytes) %s: no text of size %d\n", name,
+                               static_cast<unsigned long>(length), fault, size);
+        else
+            dos::consolePrintf("Font file %s %s: no text of size %d\n", name, fault, size);
+    }
     return face.loaded;
 }
 
@@ -74,8 +93,8 @@ void drawGlyph(const Surface& s, const Rect& clip, const Face& f, uint8_t c, int
 } // namespace
 
 bool loadFonts() {
-    bool smallLoaded = loadFace(FONT_FILE_SMALL, small);
-    bool largeLoaded = loadFace(FONT_FILE_LARGE, large);
+    bool smallLoaded = loadFace(FONT_FILE_SMALL, 1, small);
+    bool largeLoaded = loadFace(FONT_FILE_LARGE, 2, large);
     return smallLoaded && largeLoaded;
 }
 
