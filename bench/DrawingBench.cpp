@@ -196,28 +196,44 @@ void PointerThroughTheDriver(benchmark::State& state) {
 }
 BENCHMARK(PointerThroughTheDriver)->Arg(0)->Arg(1);
 
-// The same requests answered by a handler that only stores and reads the frame buffer: the
-// cost of the requests themselves, without the driver's.
+// The same requests answered by a handler that only stores and reads the frame buffer (looked
+// up once, as the driver reads the adapter's record): the cost of the requests themselves,
+// without the driver's.
+uint8_t* storingFrameBuffer = nullptr;
+
 void storingDriver(dos::Registers&) {
     using namespace morvel;
     uint8_t op = currentMailbox()->code;
-    resetCursor();
-    int x = popValue(), y = popValue();
-    uint8_t* fb = dos::frameBuffer();
-    if (op == uint8_t(GfxOp::PutPixel)) fb[y * WIDTH + x] = uint8_t(popValue());
+    if (op == uint8_t(GfxOp::PutPixel)) {
+        auto [x, y, colour] = popFromStart<3>();
+        storingFrameBuffer[y * WIDTH + x] = uint8_t(colour);
+    }
     if (op == uint8_t(GfxOp::GetPixel)) {
-        resetCursor();
-        pushValue(fb[y * WIDTH + x]);
+        auto [x, y] = popFromStart<2>();
+        pushFromStart({storingFrameBuffer[y * WIDTH + x]});
     }
 }
+
+// Puts the storing handler on the driver's vector for its life.
+class StoringDriver {
+public:
+    StoringDriver() : driver_(dos::getVector(morvel::VEC_GRAPHICS)) {
+        storingFrameBuffer = dos::frameBuffer();
+        dos::setVector(morvel::VEC_GRAPHICS, dos::codeAddress(storingDriver));
+    }
+    ~StoringDriver() { dos::setVector(morvel::VEC_GRAPHICS, driver_); }
+    StoringDriver(const StoringDriver&) = delete;
+    StoringDriver& operator=(const StoringDriver&) = delete;
+
+private:
+    dos::FarPtr driver_;
+};
 
 void PointerThroughAStoringDriver(benchmark::State& state) {
     Driver d;
     if (!d.ready() || !setUpPointer(d, int(state.range(0)))) return state.SkipWithError("no driver or pointer");
-    dos::FarPtr driver = dos::getVector(morvel::VEC_GRAPHICS);
-    dos::setVector(morvel::VEC_GRAPHICS, dos::codeAddress(storingDriver));
+    StoringDriver storing;
     drawAndErase(state);
-    dos::setVector(morvel::VEC_GRAPHICS, driver);
 }
 BENCHMARK(PointerThroughAStoringDriver)->Arg(0)->Arg(1);
 
@@ -226,14 +242,12 @@ BENCHMARK(PointerThroughAStoringDriver)->Arg(0)->Arg(1);
 void PutAndGetPixelThroughAStoringDriver(benchmark::State& state) {
     Driver d;
     if (!d.ready()) return state.SkipWithError("the driver did not start");
-    dos::FarPtr driver = dos::getVector(morvel::VEC_GRAPHICS);
-    dos::setVector(morvel::VEC_GRAPHICS, dos::codeAddress(storingDriver));
+    StoringDriver storing;
     int i = 0;
     for (auto _ : state) {
         morvel::gfxPutPixel(i & 511, 100, 7);
         benchmark::DoNotOptimize(morvel::gfxGetPixel(i++ & 511, 101));
     }
-    dos::setVector(morvel::VEC_GRAPHICS, driver);
 }
 BENCHMARK(PutAndGetPixelThroughAStoringDriver);
 

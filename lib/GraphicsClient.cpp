@@ -25,16 +25,16 @@ void call(GfxOp op) {
     }
 }
 
-// resetCursor, the values in order, the call.
+// The values in order from byte 2, the call.
 void send(GfxOp op, std::initializer_list<int> values) {
-    resetCursor();
-    for (int v : values) pushValue(v);
+    pushFromStart(values);
     call(op);
 }
 
+// The call resets the cursor: the answer is the first value.
 uint16_t sendAndRead(GfxOp op, std::initializer_list<int> values) {
     send(op, values);
-    return popValue();
+    return popFromStart<1>()[0];
 }
 
 const char* readText(GfxOp op, char (&buffer)[TEXT_BUFFER]) {

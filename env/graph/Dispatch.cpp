@@ -1,5 +1,8 @@
 #include "env/graph/Dispatch.h"
 
+#include <array>
+#include <cstddef>
+
 #include "env/graph/Canvas.h"
 #include "env/graph/Driver.h"
 #include "env/graph/Fonts.h"
@@ -16,6 +19,7 @@ namespace graph {
 namespace {
 
 using morvel::GfxOp;
+using morvel::popFromStart;
 using morvel::popValue;
 using morvel::resetCursor;
 
@@ -24,22 +28,19 @@ constexpr const char* DRIVER_VERSION = "1.00";
 
 // Coordinates are signed; values that the encoding cannot carry arrive as other numbers and
 // are clipped like any other.
-int coordinate() { return int16_t(popValue()); }
+int coordinate(uint16_t value) { return int16_t(value); }
 
 struct Corners {
     int x1, y1, x2, y2;
 };
 
-// Resets the cursor and pops the four coordinates every rectangle request starts with.
-Corners corners() {
-    resetCursor();
-    return Corners{coordinate(), coordinate(), coordinate(), coordinate()};
+// The four coordinates every rectangle request starts with, of its values popped from byte 2.
+template <size_t N>
+Corners corners(const std::array<uint16_t, N>& v) {
+    return Corners{coordinate(v[0]), coordinate(v[1]), coordinate(v[2]), coordinate(v[3])};
 }
 
-void answer(uint16_t value) {
-    resetCursor();
-    morvel::pushValue(value);
-}
+void answer(uint16_t value) { morvel::pushFromStart({value}); }
 
 void answerText(const char* text) {
     resetCursor();
@@ -61,19 +62,21 @@ void close() {
 
 // Every fill style fills solid: a box drawn is never lost.
 void drawBar() {
-    Corners c = corners();
-    popValue(); // the fill style
-    bar(c.x1, c.y1, c.x2, c.y2, popValue());
+    auto v = popFromStart<6>(); // the corners, the fill style, the colour
+    Corners c = corners(v);
+    bar(c.x1, c.y1, c.x2, c.y2, v[5]);
 }
 
 void drawLine() {
-    Corners c = corners();
-    line(c.x1, c.y1, c.x2, c.y2, popValue());
+    auto v = popFromStart<5>();
+    Corners c = corners(v);
+    line(c.x1, c.y1, c.x2, c.y2, v[4]);
 }
 
 void drawRectangle() {
-    Corners c = corners();
-    rectangle(c.x1, c.y1, c.x2, c.y2, popValue());
+    auto v = popFromStart<5>();
+    Corners c = corners(v);
+    rectangle(c.x1, c.y1, c.x2, c.y2, v[4]);
 }
 
 void largest(int (*extent)()) {
@@ -82,43 +85,36 @@ void largest(int (*extent)()) {
 }
 
 void pixel() {
-    resetCursor();
-    int x = coordinate(), y = coordinate();
-    putPixel(x, y, popValue());
+    auto [x, y, colour] = popFromStart<3>();
+    putPixel(coordinate(x), coordinate(y), colour);
 }
 
 void readPixel() {
-    resetCursor();
-    int x = coordinate(), y = coordinate();
-    answer(getPixel(x, y));
+    auto [x, y] = popFromStart<2>();
+    answer(getPixel(coordinate(x), coordinate(y)));
 }
 
 void paletteEntry() {
-    resetCursor();
-    auto index = uint8_t(popValue());
-    auto red = uint8_t(popValue()), green = uint8_t(popValue()), blue = uint8_t(popValue());
-    dos::setDacEntry(index, dos::DacEntry{red, green, blue});
+    auto [index, red, green, blue] = popFromStart<4>();
+    dos::setDacEntry(uint8_t(index), dos::DacEntry{uint8_t(red), uint8_t(green), uint8_t(blue)});
 }
 
 void save() {
-    Corners c = corners();
+    Corners c = corners(popFromStart<4>());
     answer(saveArea(c.x1, c.y1, c.x2, c.y2));
 }
 
 void put() {
-    resetCursor();
-    int x = coordinate(), y = coordinate();
-    putArea(x, y, popValue());
+    auto [x, y, handle] = popFromStart<3>();
+    putArea(coordinate(x), coordinate(y), handle);
 }
 
-void release() {
-    resetCursor();
-    freeArea(popValue());
-}
+void release() { freeArea(popFromStart<1>()[0]); }
 
 void viewport() {
-    Corners c = corners();
-    setViewport(c.x1, c.y1, c.x2, c.y2, popValue() != 0);
+    auto v = popFromStart<5>();
+    Corners c = corners(v);
+    setViewport(c.x1, c.y1, c.x2, c.y2, v[4] != 0);
 }
 
 TextTail tailAt(uint8_t at, bool withColour) {
@@ -140,11 +136,10 @@ TextTail textAndTail(morvel::MailText& text, bool withColour) {
 }
 
 void text() {
-    resetCursor();
-    int x = coordinate(), y = coordinate();
+    auto [x, y] = popFromStart<2>();
     morvel::MailText t;
     TextTail tail = textAndTail(t, true);
-    drawText(x, y, t, tail.colour, tail.size);
+    drawText(coordinate(x), coordinate(y), t, tail.colour, tail.size);
 }
 
 void width() {

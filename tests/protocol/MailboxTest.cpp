@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 using namespace morvel;
@@ -45,6 +47,40 @@ TEST_P(MailboxTest, ValuesAreTwoBase255DigitsHighFirst) {
         EXPECT_EQ(box.cursor, 4);
         resetCursor();
         EXPECT_EQ(popValue(), c.readBack) << c.value;
+    }
+}
+
+// A request's values coded in one go leave every byte of the block, the cursor included, as
+// the same values pushed and popped one by one after a reset.
+TEST_P(MailboxTest, ValuesFromTheStartAreTheBytesAndCursorOfOneByOne) {
+    const std::initializer_list<int> cases[] = {{}, {7}, {5, 300, 198}, {-1, 32767, 40000, -256, 0, 639}};
+    auto stale = [](Mailbox& m, int seed) {
+        auto* raw = reinterpret_cast<uint8_t*>(&m);
+        for (size_t i = 0; i < sizeof m; ++i) raw[i] = uint8_t(i * 13 + seed);
+    };
+    for (std::initializer_list<int> values : cases) {
+        SCOPED_TRACE(values.size());
+        Mailbox oneByOne;
+        stale(oneByOne, 5);
+        stale(box, 5);
+        useMailbox(&oneByOne);
+        resetCursor();
+        for (int v : values) pushValue(v);
+        useMailbox(&box);
+        pushFromStart(values);
+        EXPECT_EQ(std::memcmp(&box, &oneByOne, sizeof box), 0) << "pushed";
+
+        stale(oneByOne, int(values.size()));
+        stale(box, int(values.size()));
+        useMailbox(&oneByOne);
+        resetCursor();
+        uint16_t first = popValue();
+        std::array<uint16_t, 6> six{first, popValue(), popValue(), popValue(), popValue(), popValue()};
+        useMailbox(&box);
+        EXPECT_EQ(popFromStart<1>()[0], first);
+        EXPECT_EQ(box.cursor, 4);
+        EXPECT_EQ(popFromStart<6>(), six);
+        EXPECT_EQ(std::memcmp(&box, &oneByOne, sizeof box), 0) << "popped";
     }
 }
 
