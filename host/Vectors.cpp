@@ -46,12 +46,12 @@ std::string Vectors::overwrittenWarning() const {
 }
 
 dos::FarPtr Vectors::codeAddress(dos::InterruptHandler handler, int image) {
-    for (size_t i = 0; i < code_.size(); ++i)
+    for (size_t i = 1; i < code_.size(); ++i)
         if (code_[i].handler == handler && code_[i].image == image && code_[i].live)
-            return dos::FarPtr{uint16_t(i + 1), CODE_SEGMENT};
-    if (handler == nullptr || code_.size() >= 0xFFFF) return {};
+            return dos::FarPtr{uint16_t(i), CODE_SEGMENT};
+    if (handler == nullptr || code_.size() > 0xFFFF) return {};
     code_.push_back(Code{handler, image, true});
-    return dos::FarPtr{uint16_t(code_.size()), CODE_SEGMENT};
+    return dos::FarPtr{uint16_t(code_.size() - 1), CODE_SEGMENT};
 }
 
 void Vectors::killImage(int image) {
@@ -69,31 +69,6 @@ int Vectors::runningImage() const {
     for (const Activation* a = innermost_; a != nullptr; a = a->outer_)
         if (a->image_ != MACHINE_IMAGE) return a->image_;
     return MACHINE_IMAGE;
-}
-
-void Vectors::call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt) {
-    if (!isLive(address)) return; // an IRET
-    // By value: the handler may register code addresses and so move the table.
-    const dos::InterruptHandler handler = code_[address.offset - 1].handler;
-    const int image = code_[address.offset - 1].image;
-    struct InterruptFlag {
-        Vectors& v;
-        bool saved;
-        bool asInterrupt;
-        ~InterruptFlag() {
-            if (asInterrupt) v.interruptsEnabled_ = saved;
-        }
-    };
-    try {
-        InterruptFlag flag{*this, interruptsEnabled_, asInterrupt};
-        Activation running(*this, image);
-        if (asInterrupt) interruptsEnabled_ = false;
-        handler(regs);
-    } catch (...) {
-        if (image == MACHINE_IMAGE || !onHandlerException || !onHandlerException(image)) throw;
-    }
-    // Only now has the handler's code returned: a program that freed itself may go.
-    if (watchReturns_ && afterReturn) afterReturn();
 }
 
 } // namespace host

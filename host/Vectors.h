@@ -43,11 +43,11 @@ public:
     dos::FarPtr codeAddress(dos::InterruptHandler handler, int image);
     void killImage(int image); // its addresses return at once from now on
     bool isLive(dos::FarPtr address) const {
-        return address.segment == CODE_SEGMENT && address.offset != 0 && address.offset <= code_.size() &&
-               code_[address.offset - 1].live;
+        return address.segment == CODE_SEGMENT && address.offset < code_.size() && code_[address.offset].live;
     }
 
     // Calls the handler behind an address; `asInterrupt` clears the interrupt flag meanwhile.
+    // Inline: every request between programs passes here.
     void call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt);
     void raise(uint8_t vector, dos::Registers& regs) { call(get(vector), regs, true); }
 
@@ -83,18 +83,42 @@ public:
 
 private:
     struct Code {
-        dos::InterruptHandler handler;
-        int image;
-        bool live;
+        dos::InterruptHandler handler = nullptr;
+        int image = MACHINE_IMAGE;
+        bool live = false;
     };
     Memory& memory_;
     uint8_t* table_; // 0000:0000 in the arena
     std::array<dos::FarPtr, 256> shadow_{}; // what the table should hold
-    std::vector<Code> code_; // offset n names code_[n - 1]
+    std::vector<Code> code_{Code{}}; // offset n names code_[n]; offset 0 is null, never live
     const Activation* innermost_ = nullptr;
     bool watchReturns_ = false;
     bool interruptsEnabled_ = true;
 };
+
+inline void Vectors::call(dos::FarPtr address, dos::Registers& regs, bool asInterrupt) {
+    if (!isLive(address)) return; // an IRET
+    // By value: the handler may register code addresses and so move the table.
+    const Code code = code_[address.offset];
+    struct InterruptFlag {
+        Vectors& v;
+        bool saved;
+        bool asInterrupt;
+        ~InterruptFlag() {
+            if (asInterrupt) v.interruptsEnabled_ = saved;
+        }
+    };
+    try {
+        InterruptFlag flag{*this, interruptsEnabled_, asInterrupt};
+        Activation running(*this, code.image);
+        if (asInterrupt) interruptsEnabled_ = false;
+        code.handler(regs);
+    } catch (...) {
+        if (code.image == MACHINE_IMAGE || !onHandlerException || !onHandlerException(code.image)) throw;
+    }
+    // Only now has the handler's code returned: a program that freed itself may go.
+    if (watchReturns_ && afterReturn) afterReturn();
+}
 
 // The vectors of the machine that is current, set by the machine: every INT starts here.
 [[gnu::visibility("hidden")]] extern Vectors* currentVectors;
