@@ -2,8 +2,12 @@
 # Sets up, builds and starts the shell: tools/run.sh [morvel options]
 # Without a display server the shell has no window to open: unless the options ask for a run
 # without one, it says so before building anything and offers the tour instead.
+# The shell runs in the caller's directory: relative paths in the options, the tour's folder
+# and the window's screenshots are the caller's.
 set -euo pipefail
+here=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 
 needs_window=1
 for arg in "$@"; do
@@ -25,4 +29,5 @@ fi
 tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_TESTS=OFF -DMORVEL_BENCH=OFF >/dev/null
 cmake --build build
-exec build/morvel "$@"
+cd "$here"
+exec "$root/build/morvel" "$@"

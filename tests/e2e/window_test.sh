@@ -289,20 +289,43 @@ story_click() {
   click_at "$1" "$2"
   step "click $1 $2" "wait 20"
 }
-# story_shot NAME: the window's picture of this moment, saved by Ctrl+F5, and a shot of the
-# headless run at the same step.
-story_shot() {
-  local file=$shell_cwd/morvel-001.png deadline=$((SECONDS + patience)) # moved away each time
-  local saved
+# window_picture FILE: Ctrl+F5 saves the window's picture (morvel-001.png in the shell's
+# directory, free again once moved to FILE).
+window_picture() {
+  local file=$shell_cwd/morvel-001.png deadline=$((SECONDS + patience)) saved
   saved=$(grep -c -F "screenshot saved as $file" "$err")
-  steps+=("$1")
   xdotool key ctrl+F5
   until [ "$(grep -c -F "screenshot saved as $file" "$err")" -gt "$saved" ]; do
-    morvel_running || fail "morvel ended before the picture of '$1' was saved"
-    [ $SECONDS -lt $deadline ] || fail "no picture of '$1' within ${patience}s: $(tail -n 1 "$err")"
+    morvel_running || fail "morvel ended before a picture was saved"
+    [ $SECONDS -lt $deadline ] || fail "no picture saved within ${patience}s: $(tail -n 1 "$err")"
     sleep 0.05
   done
-  mv "$file" "$story/window/$1.png" || fail "the picture of '$1' is not at $file"
+  mv "$file" "$1" || fail "the picture is not at $file"
+}
+# The task bar's clock on 640 x 480: left of "Shut down", inside the bar's buttons' rows.
+clock=(519 455 562 476)
+# masks NAME: the rectangles left out of the step's pictures.
+masks() {
+  echo --mask "${clock[@]}"
+  [ -n "${panel[$1]:-}" ] && echo --mask ${panel[$1]}
+}
+# story_shot NAME: the window's picture of this step, once two taken a moment apart agree (a
+# loaded machine may still be drawing), and a shot of the headless run at the same step.
+story_shot() {
+  local picture=$story/window/$1.png tries=0
+  steps+=("$1")
+  window_picture "$picture"
+  sleep 0.3
+  window_picture "$story/window/next.png"
+  # shellcheck disable=SC2046
+  until "$compare" "$story/window/next.png" "$picture" $(masks "$1") >/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -lt 10 ] || fail "the window's picture '$1' did not settle within $tries tries"
+    mv "$story/window/next.png" "$picture"
+    sleep 0.3
+    window_picture "$story/window/next.png"
+  done
+  rm "$story/window/next.png"
   step "shot $story/headless/$1.png"
 }
 at_welcome() {
@@ -321,8 +344,8 @@ story_click 30 385 # "Information", the menu's third entry
 expect_log "succesfully loaded."
 step "wait 200"
 sleep 1
-story_shot information
 panel[information]="149 94 488 308"
+story_shot information
 # The window stands centred at (144, 64); its title bar is grabbed 100, 11 from the corner
 # and let go 50, 30 further, where the close box then is at (523..535, 102..113).
 story_move 244 75
@@ -334,8 +357,8 @@ story_move 294 105
 xdotool mouseup 1
 step "up" "wait 200"
 sleep 1
-story_shot moved
 panel[moved]="199 124 538 338"
+story_shot moved
 story_click 529 107
 expect_log "succesfully unloaded."
 step "wait 200"
@@ -354,17 +377,14 @@ timeout "$patience" "$morvel" --headless --drive "$story/drive" --script "$scrip
   >"$story/headless.out" 2>"$story/headless.err" </dev/null
 status=$?
 [ $status -eq 0 ] || fail "the headless run of the story ended with status $status: $(cat "$story/headless.err")"
-# The task bar's clock on 640 x 480: left of "Shut down", inside the bar's buttons' rows.
-clock=(519 455 562 476)
 kept=${TMPDIR:-/tmp}/morvel-window-story
 # The comparison can fail: the desktop before and after the menu differ, and it says where.
 difference=$("$compare" "$story/window/desktop.png" "$story/window/menu.png" --mask "${clock[@]}")
 [ $? -eq 1 ] && [[ $difference == *" pixels differ within ("* ]] \
   || fail "the comparison of two different pictures said: '$difference'"
 for name in "${steps[@]}"; do
-  masks=(--mask "${clock[@]}")
-  [ -n "${panel[$name]:-}" ] && masks+=(--mask ${panel[$name]})
-  if ! difference=$("$compare" "$story/window/$name.png" "$story/headless/$name.png" "${masks[@]}" \
+  # shellcheck disable=SC2046
+  if ! difference=$("$compare" "$story/window/$name.png" "$story/headless/$name.png" $(masks "$name") \
                     --diff "$story/$name.diff.png"); then
     rm -rf "$kept"
     cp -r "$story" "$kept"
