@@ -37,7 +37,9 @@ void reportScriptFault(const Script& script, const Script::Command& command, con
 
 Input::Input(Clock& clock, Console& console, VideoAdapter& video, MouseDriver& mouse, Settings settings)
     : clock_(clock), console_(console), video_(video), mouse_(mouse), settings_(settings),
-      pollsPerFrame_(std::max<uint32_t>(1, (settings.speed + FRAMES_PER_SECOND - 1) / FRAMES_PER_SECOND)) {}
+      pollsPerFrame_(std::max<uint32_t>(1, (settings.speed + FRAMES_PER_SECOND - 1) / FRAMES_PER_SECOND)) {
+    pollShare_ = pollsPerFrame_;
+}
 
 // ---- The polls.
 
@@ -85,33 +87,43 @@ void Input::pace() {
         startFrame(now, false);
         return;
     }
-    if (++pollsInFrame_ <= pollsPerFrame_) return;
+    if (++pollsInFrame_ <= pollShare_) return;
     // The program has had its polls of this frame and is only waiting: what it drew is shown,
     // and the poll returns at the frame's end or as soon as the window has input, with a fresh
-    // share of polls to answer it. The screen changes at most once a frame.
+    // share of polls to answer it. The screen changes at most once a frame. A screen that has
+    // stood still for QUIET_FRAMES frames is waited on for IDLE_FRAMES frames at once, and the
+    // program then has the polls of all of them.
+    quietFrames_ = present(now, false) ? 0 : quietFrames_ + 1;
+    const int frames = quietFrames_ > QUIET_FRAMES ? IDLE_FRAMES : 1;
+    const HostClock::time_point waitEnd = frameEnd_ + (frames - 1) * FRAME;
     for (;;) {
-        present(now, false);
-        HostClock::time_point until = frameEnd_;
+        HostClock::time_point until = waitEnd;
         if (presentOwed_) until = std::min(until, nextPresent_);
         if (display_ != nullptr && display_->waitForInput(until)) {
             display_->pump(*this);
             pollsInFrame_ = 0;
+            pollShare_ = pollsPerFrame_;
+            quietFrames_ = 0;
             return;
         }
         std::this_thread::sleep_until(until);
         now = HostClock::now();
-        if (now >= frameEnd_) break;
+        if (now >= waitEnd) break;
+        present(now, false); // the frame owed
     }
     // Nothing ran while it waited, so the frame shown is still the program's; and a display
     // that wakes the wait on input has nothing to pump.
     frameEnd_ = now + FRAME;
     pollsInFrame_ = 1;
+    pollShare_ = uint32_t(frames) * pollsPerFrame_;
     if (display_ != nullptr && !display_->wakesOnInput()) display_->pump(*this);
 }
 
 void Input::startFrame(HostClock::time_point now, bool showNow) {
     frameEnd_ = now + FRAME;
     pollsInFrame_ = 1;
+    pollShare_ = pollsPerFrame_;
+    quietFrames_ = 0;
     if (display_ == nullptr) return;
     display_->pump(*this);
     present(now, showNow);
@@ -119,13 +131,14 @@ void Input::startFrame(HostClock::time_point now, bool showNow) {
 
 // What the program drew so far reaches the screen, at most once a frame unless `showNow`: a
 // frame that comes sooner is owed, and the next wait ends when it may be shown.
-void Input::present(HostClock::time_point now, bool showNow) {
+// True when the screen changed (or a change waits to be shown).
+bool Input::present(HostClock::time_point now, bool showNow) {
     if (!showNow && now < nextPresent_) {
         presentOwed_ = true;
-        return;
+        return true;
     }
     presentOwed_ = false;
-    if (display_ == nullptr || !video_.isGraphics()) return;
+    if (display_ == nullptr || !video_.isGraphics()) return false;
     const uint8_t* pixels = video_.pixels();
     const uint8_t* rows = video_.rowsToPresent(Machine::current().programs());
     const int width = video_.width(), height = video_.height();
@@ -139,8 +152,10 @@ void Input::present(HostClock::time_point now, bool showNow) {
         }
         pixels = sixteenColourFrame_.data();
     }
-    if (display_->present(pixels, width, height, video_.dacTable(), rows)) nextPresent_ = now + FRAME;
+    const bool drawn = display_->present(pixels, width, height, video_.dacTable(), rows);
+    if (drawn) nextPresent_ = now + FRAME;
     video_.rowsPresented();
+    return drawn;
 }
 
 void Input::beforeDelay() {

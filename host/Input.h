@@ -11,7 +11,10 @@
 // for input from the window, whichever comes first; input is pumped at once and gives the
 // program a fresh share of polls to answer it. So an idle program polls about `speed` times a
 // second, a pointer move is answered when it comes, and the screen shows the answer at once or,
-// when it changed less than a frame before, one frame after that change.
+// when it changed less than a frame before, one frame after that change. Once the screen has
+// not changed for QUIET_FRAMES frames, an idle poll waits IDLE_FRAMES frames at a time (input
+// still ends the wait at once) and the program then has the polls of all of them: it polls
+// `speed` times a second still, and the machine wakes a quarter as often.
 //
 // A key poll that follows another key poll with no mouse read between them means a program
 // that waits on the keyboard alone (a key wait spins on key polls): it counts as a mouse read
@@ -38,6 +41,8 @@ public:
     static constexpr uint64_t MOUSE_READ_MICROSECONDS = 1000; // virtual time of one mouse read
     static constexpr int FRAMES_PER_SECOND = 60;
     static constexpr uint32_t MIN_PRESS_READS = 12; // mouse reads a press is seen before its release
+    static constexpr int QUIET_FRAMES = 6; // frames of a still screen before the waits grow
+    static constexpr int IDLE_FRAMES = 4;  // frames one wait spans then
 
     struct Settings {
         bool paced = false;        // a window run: real time, pacing, presenting
@@ -89,7 +94,7 @@ private:
     void countPoll();
     void pace();
     void startFrame(HostClock::time_point now, bool showNow);
-    void present(HostClock::time_point now, bool showNow);
+    bool present(HostClock::time_point now, bool showNow);
     void applyButtons();
     bool windowOpen() const;
 
@@ -116,6 +121,8 @@ private:
     uint32_t readsSincePress_[2] = {MIN_PRESS_READS, MIN_PRESS_READS};
     HostClock::time_point frameEnd_{};
     uint32_t pollsInFrame_ = 0;
+    uint32_t pollShare_;      // polls the program has before it waits: a frame's, or several frames'
+    int quietFrames_ = 0;     // waits in a row that began with nothing new to show
     HostClock::time_point nextPresent_{}; // the screen changed last one frame before this
     bool presentOwed_ = false;            // a frame waits for nextPresent_
     std::vector<uint8_t> sixteenColourFrame_; // the presented frame of the 16-colour mode

@@ -190,9 +190,11 @@ public:
         return true;
     }
     bool wakesOnInput() const override { return wakes; }
+    std::vector<std::chrono::steady_clock::duration> waitLengths; // from its start to `until`
     bool waitForInput(std::chrono::steady_clock::time_point until) override {
         if (!wakes) return false;
         ++waits;
+        waitLengths.push_back(until - std::chrono::steady_clock::now());
         if (onWait) onWait();
         if (!pending.empty()) return true;
         std::this_thread::sleep_until(until);
@@ -604,6 +606,65 @@ TEST_F(WindowInput, StoresOfAProgramThatTookThePlainAddressAreShownUntilItIsUnlo
     window->onWait = nullptr;
     ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
     EXPECT_EQ(offeredRows(*window).size(), 480u) << "once it is gone the record counts again";
+}
+
+} // namespace
+
+namespace {
+
+// ---- An idle program on a still screen: the waits grow, its polls do not thin out.
+
+TEST_F(WindowInput, StillScreenIsWaitedOnSeveralFramesAtOnceAndTheProgramKeepsItsPollsPerSecond) {
+    using std::chrono::milliseconds;
+    constexpr uint32_t SHARE = host::MachineOptions::DEFAULT_SPEED / host::Input::FRAMES_PER_SECOND;
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / host::Input::FRAMES_PER_SECOND));
+    window->wakes = true;
+    std::vector<uint64_t> pollsAtWait;
+    std::function<void()> atWait;
+    window->onWait = [&] {
+        pollsAtWait.push_back(machine->input().polls());
+        if (atWait) atWait();
+    };
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    mouseReset();
+    // Reads until a wait spans more than two frames: its number, 0 when none did.
+    auto readUntilALongWait = [&]() -> int {
+        const int from = window->waits;
+        for (int waits = from + 1; waits <= from + 3 * host::Input::QUIET_FRAMES; ++waits) {
+            if (!readUntilWaited(*window, waits)) return 0;
+            if (window->waitLengths.back() > 2 * frame) return waits - from;
+        }
+        return 0;
+    };
+    const int first = readUntilALongWait();
+    ASSERT_NE(first, 0) << "the waits never grew on a still screen";
+    EXPECT_GT(first, host::Input::QUIET_FRAMES) << "only after QUIET_FRAMES still frames";
+    EXPECT_LE(window->waitLengths.back(), host::Input::IDLE_FRAMES * frame);
+    ASSERT_TRUE(readUntilWaited(*window, window->waits + 1));
+    EXPECT_EQ(pollsAtWait.back() - pollsAtWait[pollsAtWait.size() - 2], host::Input::IDLE_FRAMES * SHARE)
+        << "the polls of every frame it waited";
+
+    // A picture drawn brings back waits of a frame: the next picture may follow within one.
+    const dos::ModeInformation& m = dos::modeInformation();
+    m.frameBuffer[5] = 9;
+    m.changedRows[0] = 1;
+    ASSERT_TRUE(readUntilWaited(*window, window->waits + 1));
+    EXPECT_EQ(window->lastFrame[5], 9);
+    EXPECT_LE(window->waitLengths.back(), frame + milliseconds(1));
+
+    // So does a pointer move, which ends the long wait at once.
+    ASSERT_NE(readUntilALongWait(), 0);
+    FakeWindow::Event move{FakeWindow::Event::Move};
+    move.x = 10;
+    move.y = 20;
+    atWait = [&] { window->pending.push_back(move); };
+    ASSERT_TRUE(readUntilWaited(*window, window->waits + 1));
+    atWait = nullptr;
+    EXPECT_EQ(mouseRead().x, 10);
+    ASSERT_TRUE(readUntilWaited(*window, window->waits + 1));
+    EXPECT_LE(window->waitLengths.back(), frame + milliseconds(1));
+    EXPECT_EQ(pollsAtWait.back() - pollsAtWait[pollsAtWait.size() - 2], SHARE + 1) << "the woken poll and a frame's share";
 }
 
 } // namespace
