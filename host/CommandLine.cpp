@@ -142,7 +142,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
     }
     if (cl.error.empty() && cl.demo && !cl.scriptFile.empty())
         cl.error = "--demo runs its own tour: it takes no --script";
-    if (cl.error.empty() && cl.demo && runGiven) cl.error = "--demo tours the whole shell: it takes no run PATH";
+    if (cl.error.empty() && cl.demo && runGiven)
+        cl.error = "--demo tours the whole shell: it takes no run PATH";
     if (cl.error.empty() && !cl.demo && cl.machine.headless && cl.scriptFile.empty())
         cl.error = "--headless needs --script FILE: without a window the script is the only input";
     return cl;

@@ -48,14 +48,18 @@ int run(const host::CommandLine& cl, std::optional<host::Script> script, const s
     host::Machine machine(options);
     if (script) machine.input().setScript(std::move(*script));
     if (!tourFolder.empty()) {
+        // Its steps are the clicks a user makes on the screen the assembled drive sets up.
         const std::string stuck = "morvel: the tour stopped before the shell shut down; its pictures so far are in " +
-                                  tourFolder;
-        machine.input().onInputOver = [&machine, stuck](uint64_t) { machine.halt(host::FAULT_STATUS, stuck); };
+                                  tourFolder +
+                                  " (its steps are made for the drive as the build assembles it, on a 640 x 480 screen)";
+        machine.input().onInputOver = [&machine, stuck](uint64_t) {
+            machine.halt(host::FAULT_STATUS, stuck);
+        };
         machine.input().onPollLimit = [&machine, stuck](uint64_t limit) {
-            machine.halt(host::FAULT_STATUS, stuck + " (--timeout-polls " + std::to_string(limit) + ")");
+            machine.halt(host::FAULT_STATUS, stuck + "; --timeout-polls " + std::to_string(limit) + " ended it");
         };
         machine.console().onNoKeyCanCome = [&machine, stuck] {
-            machine.halt(host::FAULT_STATUS, stuck + " (a program waits for a key)");
+            machine.halt(host::FAULT_STATUS, stuck + "; a program waits for a key");
         };
     }
     std::string directory, file;

@@ -25,7 +25,8 @@ bool number(const char* text, int& value) {
 }
 
 int usage() {
-    std::fputs("usage: morvel_compare_pictures GOT.png EXPECTED.png [--mask X1 Y1 X2 Y2]... [--diff FILE.png]\n", stderr);
+    std::fputs("usage: morvel_compare_pictures GOT.png EXPECTED.png [--mask X1 Y1 X2 Y2]... [--diff FILE.png]\n",
+               stderr);
     return 2;
 }
 

@@ -27,12 +27,10 @@ using testing_support::runMorvel;
 
 // The tour's pictures, in the order it takes them.
 const std::vector<std::string> SHOTS = {
-    "01-welcome",         "02-desktop",      "03-menu",
-    "04-graphics-settings", "05-graphics-settings-background", "06-did-you-know",
-    "07-did-you-know-next-tip", "08-information", "09-information-moved",
-    "10-slider",          "11-slider-dragged", "12-check-boxes",
-    "13-task-bar-hidden", "14-task-bar-shown", "15-button-held",
-    "16-log-viewer",      "17-about",        "18-shut-down-question",
+    "01-welcome", "02-desktop", "03-menu", "04-graphics-settings", "05-graphics-settings-background",
+    "06-did-you-know", "07-did-you-know-next-tip", "08-information", "09-information-moved", "10-slider",
+    "11-slider-dragged", "12-check-boxes", "13-task-bar-hidden", "14-task-bar-shown", "15-button-held",
+    "16-log-viewer", "17-about", "18-shut-down-question",
 };
 
 class DemoRun : public ::testing::Test {
@@ -94,7 +92,8 @@ TEST_F(DemoRun, WithoutAFolderEachTourMakesTheNextNewOneInTheCurrentDirectory) {
     fs::create_directories(dir / "morvel-demo-1");
     testing_support::writeFile(dir / "morvel-demo-1" / "mine.txt", "kept");
     ASSERT_EQ(demo({}, "cd " + testing_support::quoted(dir.string()) + " &&"), 0) << readFile(dir / "stderr.txt");
-    EXPECT_EQ(lastLine("stdout.txt"), std::to_string(SHOTS.size()) + " screenshots in " + (dir / "morvel-demo-2").string());
+    EXPECT_EQ(lastLine("stdout.txt"),
+              std::to_string(SHOTS.size()) + " screenshots in " + (dir / "morvel-demo-2").string());
     EXPECT_TRUE(fs::is_regular_file(dir / "morvel-demo-2" / "18-shut-down-question.png"));
     EXPECT_EQ(readFile(dir / "morvel-demo-1" / "mine.txt"), "kept");
     EXPECT_FALSE(fs::exists(dir / "morvel-demo-1" / "01-welcome.png"));
@@ -141,12 +140,14 @@ TEST_F(DemoRun, ATourThatCannotStartOrGoOnSaysWhyWithStatusTwoAndWritesOverNothi
     const Refusal cases[] = {
         {"a script as well", nothing, {"@/shots", "--script", "@/x.scr"},
          "--demo runs its own tour: it takes no --script", Left::Nothing},
-        {"a program to run", nothing, {"@/shots", "run", "C:\\MORVEL\\MORVEL.EXE"}, "it takes no run PATH", Left::Nothing},
+        {"a program to run", nothing, {"@/shots", "run", "C:\\MORVEL\\MORVEL.EXE"}, "it takes no run PATH",
+         Left::Nothing},
         {"an empty folder name", nothing, {""}, "--demo takes a folder name, not an empty one", Left::Nothing},
         {"a file for a folder", aFile, {"@/file"}, "@/file is not a folder", Left::Nothing},
         {"a folder below a file", aFile, {"@/file/shots"}, "cannot make the folder @/file/shots", Left::Nothing},
         // Not even root makes files there.
-        {"a folder that takes no files", nothing, {"/proc/self"}, "cannot write into the folder /proc/self", Left::Nothing},
+        {"a folder that takes no files", nothing, {"/proc/self"}, "cannot write into the folder /proc/self",
+         Left::Nothing},
         {"a folder with a picture of the tour's names",
          [](const fs::path& d, const fs::path&) {
              fs::create_directories(d / "shots");
@@ -160,7 +161,8 @@ TEST_F(DemoRun, ATourThatCannotStartOrGoOnSaysWhyWithStatusTwoAndWritesOverNothi
              const fs::path desktop = drive / "MORVEL" / "DESKTOP" / "DESKTOP.EXE";
              fs::resize_file(desktop, fs::file_size(desktop) / 2);
          },
-         {"@/shots"}, "the tour needs C:\\MORVEL\\DESKTOP\\DESKTOP.EXE, and the one on the drive at @/drive is no program",
+         {"@/shots"},
+         "the tour needs C:\\MORVEL\\DESKTOP\\DESKTOP.EXE, and the one on the drive at @/drive is no program",
          Left::Nothing},
         {"no mouse driver program when the tour needs one", remove("DRIVERS/MOUSE.EXE"), {"@/shots", "--no-mouse"},
          "the tour needs C:\\MORVEL\\DRIVERS\\MOUSE.EXE", Left::Nothing},
