@@ -157,35 +157,44 @@ void colourMode() {
 // The kernel sends it for one key; the driver has nothing to do for it.
 void keyP() {}
 
+using Operation = void (*)();
+
+// The operation behind each request code; the other codes do nothing.
+constexpr std::array<Operation, 256> operations() {
+    std::array<Operation, 256> table{};
+    auto set = [&table](auto code, Operation op) { table[uint8_t(code)] = op; };
+    set(GfxOp::Init, initialise);
+    set(GfxOp::Close, close);
+    set(GfxOp::Bar, drawBar);
+    set(GfxOp::Line, drawLine);
+    set(GfxOp::MaxX, [] { largest(dos::screenWidth); });
+    set(GfxOp::MaxY, [] { largest(dos::screenHeight); });
+    set(GfxOp::PutPixel, pixel);
+    set(GfxOp::GetPixel, readPixel);
+    set(GfxOp::SetPaletteEntry, paletteEntry);
+    set(GfxOp::SaveArea, save);
+    set(GfxOp::PutArea, put);
+    set(GfxOp::SetViewport, viewport);
+    set(GfxOp::ResetViewport, resetViewport);
+    set(GfxOp::Rectangle, drawRectangle);
+    set(GfxOp::FreeArea, release);
+    set(GfxOp::Text, text);
+    set(GfxOp::TextWidth, width);
+    set(GfxOp::GetMode, colourMode);
+    set(GfxOp::KeyP, keyP);
+    set(GfxOp::DriverName, [] { answerText(DRIVER_NAME); });
+    set(GfxOp::DriverVersion, [] { answerText(DRIVER_VERSION); });
+    set(GfxOp::ResolutionText, [] { answerText(chosenMode().name); });
+    set(morvel::EV_DRIVER_UNLOAD, unloadDriver);
+    return table;
+}
+
+constexpr std::array<Operation, 256> OPERATIONS = operations();
+
 } // namespace
 
 void driverInterrupt(dos::Registers&) {
-    switch (morvel::currentMailbox()->code) {
-    case uint8_t(GfxOp::Init): initialise(); break;
-    case uint8_t(GfxOp::Close): close(); break;
-    case uint8_t(GfxOp::Bar): drawBar(); break;
-    case uint8_t(GfxOp::Line): drawLine(); break;
-    case uint8_t(GfxOp::MaxX): largest(dos::screenWidth); break;
-    case uint8_t(GfxOp::MaxY): largest(dos::screenHeight); break;
-    case uint8_t(GfxOp::PutPixel): pixel(); break;
-    case uint8_t(GfxOp::GetPixel): readPixel(); break;
-    case uint8_t(GfxOp::SetPaletteEntry): paletteEntry(); break;
-    case uint8_t(GfxOp::SaveArea): save(); break;
-    case uint8_t(GfxOp::PutArea): put(); break;
-    case uint8_t(GfxOp::SetViewport): viewport(); break;
-    case uint8_t(GfxOp::ResetViewport): resetViewport(); break;
-    case uint8_t(GfxOp::Rectangle): drawRectangle(); break;
-    case uint8_t(GfxOp::FreeArea): release(); break;
-    case uint8_t(GfxOp::Text): text(); break;
-    case uint8_t(GfxOp::TextWidth): width(); break;
-    case uint8_t(GfxOp::GetMode): colourMode(); break;
-    case uint8_t(GfxOp::KeyP): keyP(); break;
-    case uint8_t(GfxOp::DriverName): answerText(DRIVER_NAME); break;
-    case uint8_t(GfxOp::DriverVersion): answerText(DRIVER_VERSION); break;
-    case uint8_t(GfxOp::ResolutionText): answerText(chosenMode().name); break;
-    case morvel::EV_DRIVER_UNLOAD: unloadDriver(); break;
-    default: break;
-    }
+    if (Operation op = OPERATIONS[morvel::currentMailbox()->code]) op();
 }
 
 } // namespace graph
