@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,3 +121,25 @@ TEST_F(PowerOffReportTest, NamesEveryBlockHandleAndImageLeftWithItsSizeAndOwnerA
 }
 
 } // namespace
+
+// A run the machine ends because its script is over reports what the running shell still holds.
+TEST(PowerOffReport, ARunEndedByTheMachineListsTheProgramsStillLoaded) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("morvel-halt-report-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(MORVEL_DRIVE, dir / "drive", fs::copy_options::recursive);
+    testing_support::writeFile(dir / "run.scr", "wait 50\nkey enter\nwait 20\n");
+    const fs::path file = dir / "report.txt";
+    EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", (dir / "drive").string(), "--script",
+                                          (dir / "run.scr").string()},
+                                         dir, "MORVEL_LEFTOVERS=" + testing_support::quoted(file.string())),
+              3);
+    std::vector<std::string> images;
+    for (const std::string& line : testing_support::lines(testing_support::readFile(file)))
+        if (line.starts_with("image ")) images.push_back(std::regex_replace(line, std::regex("prefix [0-9A-F]{4}"), "prefix"));
+    EXPECT_EQ(images, (std::vector<std::string>{"image C:\\MORVEL\\MORVEL.EXE: prefix",
+                                                "image C:\\MORVEL\\DATA\\DRIVERS\\GRAPH\\VGA.EXE: prefix, resident",
+                                                "image C:\\MORVEL\\DESKTOP\\DESKTOP.EXE: prefix, resident"}));
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
