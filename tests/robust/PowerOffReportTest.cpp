@@ -143,3 +143,20 @@ TEST(PowerOffReport, ARunEndedByTheMachineListsTheProgramsStillLoaded) {
                                                 "image C:\\MORVEL\\DESKTOP\\DESKTOP.EXE: prefix, resident"}));
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
+
+// A report that cannot be written stops the run before anything boots, as an unwritable trace does.
+TEST(PowerOffReport, AFileThatCannotBeWrittenEndsTheRunWithStatusTwoAndSaysWhich) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("morvel-bad-report-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    testing_support::writeFile(dir / "run.scr", "wait 5\n");
+    const std::string file = (dir / "no-such-folder" / "report.txt").string();
+    EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", dir.string(), "--script", (dir / "run.scr").string()},
+                                         dir, "MORVEL_LEFTOVERS=" + testing_support::quoted(file)),
+              2);
+    const std::string err = testing_support::readFile(dir / "stderr.txt");
+    EXPECT_NE(err.find("morvel: cannot open the power-off report file " + file), std::string::npos) << err;
+    EXPECT_EQ(testing_support::readFile(dir / "stdout.txt").find("Loading Morvel"), std::string::npos) << "nothing booted";
+    fs::remove_all(dir);
+}
