@@ -14,8 +14,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   for d in tests/fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
 fi
 
+# -O1: several times the runs of -O0 in the same time, with stacks still readable.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DMORVEL_FUZZ=ON >/dev/null
+      -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DMORVEL_FUZZ=ON >/dev/null
 cmake --build build-fuzz
 
 scratch=$(mktemp -d)
