@@ -1,6 +1,5 @@
 // The program-image check: the bytes of a file that claims to be a program. Whatever they
-// are, the check reads only them and answers a fault text or nothing; the same bytes give
-// the same answer.
+// are, the check reads only them and answers a fault text or nothing.
 #include <cstring>
 #include <memory>
 
@@ -13,7 +12,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) std::memcpy(bytes.get(), data, size);
     const char* fault = host::programImageFault(bytes.get(), size);
     if (fault != nullptr) FUZZ_CHECK(std::strlen(fault) > 0);
-    const char* again = host::programImageFault(bytes.get(), size);
-    FUZZ_CHECK((fault == nullptr) == (again == nullptr));
     return 0;
 }

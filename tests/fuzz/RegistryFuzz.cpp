@@ -18,8 +18,7 @@ uint8_t scratch[Registry::AREA_BYTES];
 
 // The value as an update stores it: up to a comma, at most MAX_VALUE characters.
 std::string stored(const std::string& value) {
-    std::string s = value.substr(0, value.find_first_of(std::string(",\0", 2)));
-    return s.substr(0, Registry::MAX_VALUE);
+    return value.substr(0, value.find(',')).substr(0, Registry::MAX_VALUE);
 }
 
 void lookUp(const std::string& path) {
