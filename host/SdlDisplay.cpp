@@ -107,7 +107,7 @@ void SdlDisplay::graphicsStarted(int width, int height) {
     if (width <= 0 || height <= 0) return;
     width_ = width;
     height_ = height;
-    frame_.clear();
+    frame_.forget();
     if (window_) {
         fitWindowTo(width, height);
     } else if (!openWindow(width, height)) {
@@ -123,7 +123,7 @@ void SdlDisplay::graphicsStarted(int width, int height) {
 void SdlDisplay::graphicsEnded() {
     if (held_[0] || held_[1]) releaseOwed_ = true;
     closeWindow();
-    frame_.clear();
+    frame_.forget();
     width_ = height_ = 0;
 }
 
@@ -208,29 +208,14 @@ void SdlDisplay::refit() {
 bool SdlDisplay::present(const uint8_t* pixels, int width, int height, const dos::DacEntry* dac,
                          const uint8_t* changedRows) {
     if (!texture_ || !pixels || !dac || width != width_ || height != height_) return false;
-    if (palette_.update(dac)) stale(0, height - 1);
-    const size_t rowBytes = size_t(width);
-    if (frame_.size() != rowBytes * size_t(height)) {
-        frame_.assign(pixels, pixels + rowBytes * size_t(height));
-        stale(0, height - 1);
-    } else {
-        for (int y = 0; y < height; ++y) {
-            if (changedRows != nullptr && changedRows[y] == 0) continue;
-            const uint8_t* from = pixels + size_t(y) * rowBytes;
-            uint8_t* to = frame_.data() + size_t(y) * rowBytes;
-            if (std::memcmp(to, from, rowBytes) == 0) continue;
-            std::memcpy(to, from, rowBytes);
-            stale(y, y);
-        }
+    bool changed = frame_.take(pixels, width, height, changedRows);
+    if (palette_.update(dac)) {
+        frame_.staleAll();
+        changed = true;
     }
-    if (staleTop_ > staleBottom_ && !dirty_) return false;
+    if (!changed && !dirty_) return false;
     draw();
     return true;
-}
-
-void SdlDisplay::stale(int top, int bottom) {
-    staleTop_ = std::min(staleTop_, top);
-    staleBottom_ = std::max(staleBottom_, bottom);
 }
 
 bool SdlDisplay::drawable() const {
@@ -242,18 +227,18 @@ bool SdlDisplay::drawable() const {
 // drawn; the whole of it after an expose or a new size, when the renderer may have lost it.
 void SdlDisplay::draw() {
     if (!drawable()) return;
-    if (dirty_) stale(0, height_ - 1);
+    if (dirty_) frame_.staleAll();
+    const ShownFrame::Band band = frame_.stale();
     void* texels = nullptr;
     int pitch = 0;
-    SDL_Rect rows{0, staleTop_, width_, staleBottom_ - staleTop_ + 1};
-    if (rows.h > 0 && SDL_LockTexture(texture_, &rows, &texels, &pitch) == 0) {
+    SDL_Rect rows{0, band.top, width_, band.bottom - band.top + 1};
+    if (!band.empty() && SDL_LockTexture(texture_, &rows, &texels, &pitch) == 0) {
         for (int y = 0; y < rows.h; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + size_t(y) * size_t(pitch));
-            palette_.convert(frame_.data() + size_t(rows.y + y) * size_t(width_), row, size_t(width_));
+            palette_.convert(frame_.row(band.top + y), row, size_t(width_));
         }
         SDL_UnlockTexture(texture_);
-        staleTop_ = NO_ROW;
-        staleBottom_ = -1;
+        frame_.drawn();
     }
     const ViewRect& r = viewport_.rect();
     SDL_Rect target{r.x, r.y, r.width, r.height};
@@ -412,7 +397,7 @@ void SdlDisplay::saveScreenshot() const {
                      MAX_SCREENSHOTS);
         return;
     }
-    if (writeIndexedPng(path.string(), frame_.data(), width_, height_, palette_.dac(), SCREENSHOT_COLOURS)) {
+    if (writeIndexedPng(path.string(), frame_.pixels(), width_, height_, palette_.dac(), SCREENSHOT_COLOURS)) {
         std::fprintf(stderr, "morvel: screenshot saved as %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "morvel: could not write the screenshot %s\n", path.c_str());

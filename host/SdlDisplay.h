@@ -7,13 +7,13 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/ArgbPalette.h"
 #include "host/Display.h"
+#include "host/ShownFrame.h"
 #include "host/Viewport.h"
 
 namespace host {
@@ -46,7 +46,6 @@ private:
     bool makeTexture(int width, int height);
     void refit();
     void draw();
-    void stale(int top, int bottom); // rows of the frame the texture does not show yet
     bool drawable() const;
 
     void handle(const SDL_Event& event, InputSink& sink);
@@ -70,9 +69,7 @@ private:
     Viewport viewport_{1, 1};             // in the renderer's output pixels
     int windowWidth_ = 1, windowHeight_ = 1; // in the units of mouse events
     int outputWidth_ = 1, outputHeight_ = 1;
-    std::vector<uint8_t> frame_;          // the frame last presented
-    static constexpr int NO_ROW = std::numeric_limits<int>::max();
-    int staleTop_ = NO_ROW, staleBottom_ = -1; // the rows of it the texture lacks
+    ShownFrame frame_;                    // the frame last presented, and the rows not drawn yet
     ArgbPalette palette_;                 // and its DAC
     bool dirty_ = false;                  // the window needs drawing again
     int pointerX_ = -1, pointerY_ = -1;   // as last reported
