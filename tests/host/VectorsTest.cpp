@@ -64,6 +64,30 @@ TEST_F(VectorsTest, AddressesOfAKilledImageReturnAtOnce) {
     EXPECT_EQ(r.ax, 0);
 }
 
+// Only the addresses codeAddress gave run anything: not offset 0, not the one after the
+// last given, not the last given in another segment.
+TEST_F(VectorsTest, AddressesNeverGivenReturnAtOnce) {
+    dos::FarPtr first = vectors.codeAddress(other, 2);
+    dos::FarPtr last = vectors.codeAddress(marker, 2);
+    const dos::FarPtr cases[] = {
+        {0, Vectors::CODE_SEGMENT},
+        {uint16_t(last.offset + 1), Vectors::CODE_SEGMENT},
+        {last.offset, uint16_t(Vectors::CODE_SEGMENT + 1)},
+        {last.offset, 0},
+    };
+    for (const dos::FarPtr& address : cases) {
+        dos::Registers r;
+        vectors.call(address, r, true);
+        EXPECT_EQ(r.ax, 0) << std::hex << address.segment << ":" << address.offset;
+        EXPECT_EQ(r.bx, 0) << std::hex << address.segment << ":" << address.offset;
+    }
+    dos::Registers r;
+    vectors.call(last, r, true);
+    vectors.call(first, r, true);
+    EXPECT_EQ(r.ax, 0x1234);
+    EXPECT_EQ(r.bx, 0x5678);
+}
+
 Vectors* under = nullptr;
 void recordFlag(dos::Registers&) { sawInterruptsOff = !under->interruptsEnabled(); }
 
