@@ -65,11 +65,14 @@ uint8_t* VideoAdapter::frameBufferFor(int program, const void* code) {
 }
 
 // An image id is never given twice, so a holder whose code now belongs to no image or to
-// another one has been unloaded. The machine's own code never is.
+// another one has been unloaded. The machine's own code never is. What a holder stored after
+// the last present is not in the record, so its going marks every row once.
 const uint8_t* VideoAdapter::rowsToPresent(const Programs& programs) {
-    std::erase_if(plainAddressHolders_, [&](const Holder& h) {
+    if (plainAddressHolders_.empty()) return changedRows_.data();
+    const size_t gone = std::erase_if(plainAddressHolders_, [&](const Holder& h) {
         return h.program != Vectors::MACHINE_IMAGE && programs.imageOf(h.code) != h.program;
     });
+    if (gone != 0) std::fill(changedRows_.begin(), changedRows_.end(), uint8_t(1));
     return plainAddressHolders_.empty() ? changedRows_.data() : nullptr;
 }
 

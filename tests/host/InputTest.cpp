@@ -608,6 +608,18 @@ TEST_F(WindowInput, StoresOfAProgramThatTookThePlainAddressAreShownUntilItIsUnlo
     EXPECT_EQ(offeredRows(*window).size(), 480u) << "once it is gone the record counts again";
 }
 
+TEST_F(WindowInput, WhatAProgramStoredThroughThePlainAddressJustBeforeItEndedIsShown) {
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    dos::ExecResult result;
+    ASSERT_EQ(dos::exec("C:\\INPUT\\PAINTER.EXE", result), dos::DosError::None);
+    ASSERT_EQ(result.status, 0);
+    dos::delayMs(1); // presents, the painter already unloaded
+    ASSERT_EQ(window->lastFrame.size(), 640u * 480);
+    EXPECT_EQ(window->lastFrame[301 * 640 + 100], 77);
+    EXPECT_EQ(window->lastFrame[302 * 640 + 539], 77);
+    EXPECT_EQ(window->lastFrame[303 * 640 + 100], 0);
+}
+
 } // namespace
 
 namespace {
