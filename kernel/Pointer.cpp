@@ -133,32 +133,35 @@ void drawPointer() {
     dos::FarPtr cell = kernelCells().shape;
     uint8_t* shape = dos::hostPointer(cell, SHAPE_CELL_BYTES);
     xmsLoad(cell, sharedRecord().systemBlock, shapeOffset(state.shape), SHAPE_CELL_BYTES);
-    int hx = state.hotSpotX[state.shape], hy = state.hotSpotY[state.shape];
+    // Read once: the requests are calls the compiler cannot see through.
+    const int16_t atX = state.x, atY = state.y;
+    const int left = atX - state.hotSpotX[state.shape], top = atY - state.hotSpotY[state.shape];
+    const auto screen = state.screen;
+    uint8_t* saved = state.saveUnder;
     for (int dy = 0; dy < SHAPE_SIZE; ++dy) {
-        for (int dx = 0; dx < SHAPE_SIZE; ++dx) {
+        for (int dx = 0; dx < SHAPE_SIZE; ++dx, ++saved) {
             uint8_t p = shape[dx * SHAPE_SIZE + dy];
-            int x = state.x + dx - hx, y = state.y + dy - hy;
-            uint8_t& saved = state.saveUnder[dy * SHAPE_SIZE + dx];
-            if (p == TRANSPARENT_COLOUR || !state.screen.contains(x, y)) {
-                saved = TRANSPARENT_COLOUR;
+            int x = left + dx, y = top + dy;
+            if (p == TRANSPARENT_COLOUR || !screen.contains(x, y)) {
+                *saved = TRANSPARENT_COLOUR;
                 continue;
             }
-            saved = uint8_t(gfxGetPixel(x, y));
+            *saved = uint8_t(gfxGetPixel(x, y));
             gfxPutPixel(x, y, p);
         }
     }
-    state.drawnX = state.x;
-    state.drawnY = state.y;
+    state.drawnX = atX;
+    state.drawnY = atY;
     state.visible = 1;
 }
 
 void erasePointer() {
     if (state.visible != 1) return;
-    int hx = state.hotSpotX[state.shape], hy = state.hotSpotY[state.shape];
+    const int left = state.drawnX - state.hotSpotX[state.shape], top = state.drawnY - state.hotSpotY[state.shape];
+    const uint8_t* saved = state.saveUnder;
     for (int dy = 0; dy < SHAPE_SIZE; ++dy) {
-        for (int dx = 0; dx < SHAPE_SIZE; ++dx) {
-            uint8_t v = state.saveUnder[dy * SHAPE_SIZE + dx];
-            if (v != TRANSPARENT_COLOUR) gfxPutPixel(state.drawnX + dx - hx, state.drawnY + dy - hy, v);
+        for (int dx = 0; dx < SHAPE_SIZE; ++dx, ++saved) {
+            if (*saved != TRANSPARENT_COLOUR) gfxPutPixel(left + dx, top + dy, *saved);
         }
     }
     state.visible = 0;

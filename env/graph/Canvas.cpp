@@ -95,10 +95,25 @@ uint8_t storedColour(const Surface& s, int colour) {
     return s.sixteenColours && c > 15 ? morvel::mapTo16(c) : c;
 }
 
-void putPixel(int x, int y, int colour) {
+namespace {
+[[gnu::noinline]] void putPixelInViewport(int x, int y, int colour) {
     Surface s = surface();
     Point o = origin();
     plot(s, clipRect(s), x + o.x, y + o.y, storedColour(s, colour));
+}
+} // namespace
+
+// Most pixels go to the whole screen in a colour stored as it is; only those take the short
+// way here, so that the viewport and the colour map stay out of the common path.
+void putPixel(int x, int y, int colour) {
+    const dos::ModeInformation* m = adapter;
+    auto c = uint8_t(colour);
+    bool plain = m != nullptr && viewport.whole && m->frameBuffer != nullptr &&
+                 (c <= 15 || m->mode != dos::VideoMode::Vga640x480x16);
+    if (!plain) return putPixelInViewport(x, y, colour);
+    if (unsigned(x) >= unsigned(m->width) || unsigned(y) >= unsigned(m->height)) return;
+    m->changedRows[y] = 1;
+    m->frameBuffer[long(y) * m->width + x] = c;
 }
 
 uint8_t getPixel(int x, int y) {

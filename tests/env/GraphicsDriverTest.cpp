@@ -373,6 +373,16 @@ TEST_F(RunningDriver, PixelsAreWrittenAndReadBackAndOffScreenReadsAre0) {
     EXPECT_EQ(ink().pixels, 3);
 }
 
+// One past the last column would otherwise land at the start of the next row.
+TEST_F(RunningDriver, PixelsJustPastTheRightAndBottomEdgesStoreNothing) {
+    for (int round = 0; round < 2; ++round) { // the driver's first request finds the screen
+        gfxPutPixel(640, 11, 21);
+        gfxPutPixel(7, 480, 22);
+        gfxPutPixel(641, 479, 23);
+    }
+    EXPECT_EQ(ink().pixels, 0);
+}
+
 // The value encoding cannot carry -1..-254: they arrive as v + 256, and the driver takes
 // them as they arrive.
 TEST_F(RunningDriver, MinusOneArrivesAs255) {
