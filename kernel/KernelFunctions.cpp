@@ -29,20 +29,14 @@ constexpr size_t REGISTRY_VALUE_BYTES = 100; // 99 characters
 constexpr size_t LOG_LINE_BYTES = LOG_LINE_CHARS + 1;
 constexpr size_t SYSTEM_VALUE_BYTES = SYSTEM_TEXT_BYTES;
 
-int16_t popSigned() { return int16_t(popValue()); }
-
 // The callee's order: pop the parameters from byte 2, then push the results from byte 2.
 void beginResults() { resetCursor(); }
 
-void pushResult(int v) {
-    beginResults();
-    pushValue(v);
-}
+void pushResult(int v) { pushFromStart({v}); }
 
 Rect popRect() {
-    resetCursor();
-    int16_t a = popSigned(), b = popSigned(), c = popSigned(), d = popSigned();
-    return {a, b, c, d};
+    auto [a, b, c, d] = popFromStart<4>();
+    return {int16_t(a), int16_t(b), int16_t(c), int16_t(d)};
 }
 
 } // namespace
@@ -137,16 +131,12 @@ void kfSetPointerBounds() { pointer().bounds = popRect(); }
 void kfResetPointerBounds() { pointer().bounds = {0, 0, pointer().screen.right, pointer().screen.bottom}; }
 
 void kfSetPointerPos() {
-    resetCursor();
-    pointer().x = popSigned();
-    pointer().y = popSigned();
+    auto [x, y] = popFromStart<2>();
+    pointer().x = int16_t(x);
+    pointer().y = int16_t(y);
 }
 
-void kfGetPointerPos() {
-    beginResults();
-    pushValue(pointer().x);
-    pushValue(pointer().y);
-}
+void kfGetPointerPos() { pushFromStart({pointer().x, pointer().y}); }
 
 void kfSetWorkArea() { pointer().workArea = popRect(); }
 void kfGraphicsMode() { pushResult(graphicsMode()); }
@@ -156,12 +146,7 @@ void kfScreenHeight() { pushResult(pointer().screen.bottom); }
 void kfInputState() {
     pollInput();
     const PointerState& p = pointer();
-    beginResults();
-    pushValue(p.x);
-    pushValue(p.y);
-    pushValue(p.visible);
-    pushValue(buttons().leftDown);
-    pushValue(buttons().rightDown);
+    pushFromStart({p.x, p.y, p.visible, buttons().leftDown, buttons().rightDown});
 }
 
 void kfHomeDirectory() {

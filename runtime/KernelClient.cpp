@@ -20,8 +20,7 @@ constexpr uint16_t ICON_BLOCK_KB = 1;
 constexpr unsigned CURRENT_DIRECTORY_CHARS = 79;
 
 void withValue(uint8_t function, int value) {
-    resetCursor();
-    pushValue(value);
+    pushFromStart({value});
     kernelCall(function);
 }
 
@@ -55,28 +54,23 @@ uint8_t wasClickedToo() { return uint8_t(valueOf(KF_CLICKED_TOO)); }
 void refreshInput() {
     kernelCall(KF_INPUT_STATE);
     CachedInput& in = runtime().cachedInput;
-    in.x = int16_t(popValue());
-    in.y = int16_t(popValue());
-    in.pointerVisible = int16_t(popValue());
-    in.leftDown = int16_t(popValue());
-    in.rightDown = int16_t(popValue());
+    auto [x, y, visible, left, right] = popFromStart<5>();
+    in.x = int16_t(x);
+    in.y = int16_t(y);
+    in.pointerVisible = int16_t(visible);
+    in.leftDown = int16_t(left);
+    in.rightDown = int16_t(right);
 }
 
 void setPointerBounds(int left, int top, int right, int bottom) {
-    resetCursor();
-    pushValue(left);
-    pushValue(top);
-    pushValue(right);
-    pushValue(bottom);
+    pushFromStart({left, top, right, bottom});
     kernelCall(KF_SET_POINTER_BOUNDS);
 }
 
 void resetPointerBounds() { kernelCall(KF_RESET_POINTER_BOUNDS); }
 
 void setPointerPosition(int x, int y) {
-    resetCursor();
-    pushValue(x);
-    pushValue(y);
+    pushFromStart({x, y});
     kernelCall(KF_SET_POINTER_POS);
 }
 
@@ -97,9 +91,9 @@ void freeLog() { kernelCall(KF_FREE_LOG); }
 
 void logInfo(uint16_t& block, uint16_t& lines) {
     kernelCall(KF_LOG_INFO);
-    resetCursor();
-    block = popValue();
-    lines = popValue();
+    auto [b, l] = popFromStart<2>();
+    block = b;
+    lines = l;
 }
 
 uint16_t getLogBlock(int ignored) {
