@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers the tests share: whole files, lines, and runs of the real `morvel` binary.
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,23 @@ inline std::vector<std::string> lines(const std::string& text) {
 }
 
 inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+#ifdef MORVEL_DRIVE
+
+// An empty folder of one test's own, TEMP/morvel-NAME-PID (a '/' of a parameterised test's name
+// becomes '-'), with a copy of the assembled drive in FOLDER/drive: one morvel at a time runs on
+// a drive, and a test changes the files of its own copy only.
+inline std::filesystem::path folderWithDrive(std::string name) {
+    namespace fs = std::filesystem;
+    std::replace(name.begin(), name.end(), '/', '-');
+    const fs::path dir = fs::temp_directory_path() / ("morvel-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(MORVEL_DRIVE, dir / "drive", fs::copy_options::recursive);
+    return dir;
+}
+
+#endif
 
 #ifdef MORVEL_BINARY
 

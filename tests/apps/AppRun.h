@@ -37,12 +37,9 @@ inline std::string click(int x, int y) {
 class AppRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("morvel-app-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing_support::folderWithDrive(std::string("app-") +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);

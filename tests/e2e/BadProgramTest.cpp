@@ -23,11 +23,8 @@ class BadProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / ("morvel-bad-program-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing_support::folderWithDrive("bad-program-" + name);
         drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }
 

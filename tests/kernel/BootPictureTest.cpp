@@ -26,11 +26,8 @@ bool pointerColour(uint8_t index) { return index == POINTER_BLACK || index == PO
 class BootPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("morvel-boot-picture-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing_support::folderWithDrive("boot-picture");
         drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }
 

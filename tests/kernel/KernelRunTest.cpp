@@ -23,12 +23,8 @@ using testing_support::readFile;
 class KernelRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("morvel-kernel-run-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // A copy of the assembled drive for each test: one morvel at a time runs on a drive.
+        dir = testing_support::folderWithDrive("kernel-run");
         drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }
 

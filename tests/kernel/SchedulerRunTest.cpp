@@ -37,11 +37,8 @@ std::string trimmed(const std::string& line) { return line.substr(line.find_firs
 class SchedulerRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("morvel-sched-run-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing_support::folderWithDrive("sched-run");
         drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
         fs::copy(fs::path(MORVEL_TEST_DRIVE) / "SCHED", drive / "MORVEL" / "SCHED", fs::copy_options::recursive);
         setKey("WelcomeText", "0");
     }

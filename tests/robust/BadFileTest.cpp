@@ -177,11 +177,8 @@ class BadFile : public ::testing::TestWithParam<Row> {};
 
 TEST_P(BadFile, BootsOrStopsAsItShouldSaysWhichFileIsWrongAndLeavesNothingAllocated) {
     const Row& row = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("morvel-badfile-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = testing_support::folderWithDrive("badfile");
     const fs::path drive = dir / "drive";
-    fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     const fs::path bad = drive / row.file;
     ASSERT_TRUE(fs::is_regular_file(bad)) << bad;
     const uint64_t wanted = fs::file_size(bad); // the length a good file has

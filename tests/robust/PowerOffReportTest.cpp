@@ -125,10 +125,7 @@ TEST_F(PowerOffReportTest, NamesEveryBlockHandleAndImageLeftWithItsSizeAndOwnerA
 // A run the machine ends because its script is over reports what the running shell still holds.
 TEST(PowerOffReport, ARunEndedByTheMachineListsTheProgramsStillLoaded) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("morvel-halt-report-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy(MORVEL_DRIVE, dir / "drive", fs::copy_options::recursive);
+    const fs::path dir = testing_support::folderWithDrive("halt-report");
     testing_support::writeFile(dir / "run.scr", "wait 50\nkey enter\nwait 20\n");
     const fs::path file = dir / "report.txt";
     EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", (dir / "drive").string(), "--script",

@@ -50,11 +50,8 @@ constexpr int FIGURES_X1 = 125, FIGURES_Y1 = 178, FIGURES_X2 = 515, FIGURES_Y2 =
 class Soak : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("morvel-soak-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing_support::folderWithDrive("soak");
         drive = dir / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
     }
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dir);

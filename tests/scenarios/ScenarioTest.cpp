@@ -204,11 +204,8 @@ public:
         const std::vector<Expectation> expected = readExpectations(readFile(traceFile), problem, name_);
         ASSERT_EQ(problem, "");
 
-        dir_ = fs::temp_directory_path() / ("morvel-scenario-" + std::to_string(getpid()) + "-" + name_);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = testing_support::folderWithDrive("scenario-" + name_);
         const fs::path drive = dir_ / "drive";
-        fs::copy(MORVEL_DRIVE, drive, fs::copy_options::recursive);
         const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
         if (!script.resolution.empty()) {
             ASSERT_EQ(setRegistry(reg, "Resolution", script.resolution), "");
