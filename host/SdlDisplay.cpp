@@ -10,6 +10,7 @@
 #include "host/KeyMap.h"
 #include "host/Screenshot.h"
 #include "host/WindowDisplay.h"
+#include "host/XErrors.h"
 
 namespace host {
 
@@ -89,6 +90,7 @@ static_assert(std::is_same_v<decltype(&morvelOpenWindowDisplay), WindowEntry>);
 
 std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
     setHints();
+    keepXErrorsFromEndingTheShell();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot reach the display server: ") + SDL_GetError();
         SDL_Quit();
