@@ -1,0 +1,309 @@
+'use strict';
+// The browser test: the web build's page in headless chromium, driven through a user's first
+// visit by real mouse and key events, each step's screen compared pixel for pixel with a
+// headless run of the same steps on the native build; then the figures of the page.
+//   node browser-test.js BUILD_NATIVE BUILD_WEB
+// Pictures land in $MORVEL_WEB_OUT (default: $TMPDIR/morvel-web-story): browser/, headless/
+// and, for a step that differs, NAME.diff.png.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawn, spawnSync } = require('child_process');
+const { chromium } = require('playwright-core');
+const { readPicture, writePicture, comparePictures, describeDifference, differencePicture } = require('./pictures');
+const { STORY, CLOCK, headlessScript, masksOf } = require('./story');
+const { processes, descendants, cpuPercent, fileSizes } = require('./measure');
+
+const CHROMIUM = '/usr/bin/chromium';
+const PATIENCE_MS = 30000; // any one step; boot gets twice that
+const SETTLE_GAP_MS = 300; // two reads this far apart agree: the screen is settled
+const PAUSE_MS = 3000; // a settled screen that is not yet the expected one may be a program loading
+const IDLE_SECONDS = 10;
+const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
+
+class Failure extends Error {}
+const fail = (text) => { throw new Failure(text); };
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function checkArguments(argv) {
+  if (argv.length !== 2) fail('usage: node browser-test.js BUILD_NATIVE BUILD_WEB');
+  const [nativeDir, webDir] = argv.map((a) => path.resolve(a));
+  const need = [
+    [path.join(nativeDir, 'morvel'), 'the native build\'s morvel'],
+    [path.join(nativeDir, 'drive'), 'the native build\'s drive'],
+    [path.join(webDir, 'site', 'index.html'), 'the web build\'s page (tools/web.sh --build-only makes it)'],
+    [CHROMIUM, 'chromium (tools/setup.sh installs it)'],
+  ];
+  for (const [file, what] of need) if (!fs.existsSync(file)) fail(`${what} is missing: no ${file}`);
+  return { morvel: need[0][0], drive: need[1][0], site: path.join(webDir, 'site') };
+}
+
+// The same steps headless on a fresh copy of the drive; the shots are the pictures to match.
+function runHeadless(build, out) {
+  const dir = path.join(out, 'headless');
+  fs.mkdirSync(dir, { recursive: true });
+  const drive = path.join(out, 'drive');
+  fs.cpSync(build.drive, drive, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'story.scr'), headlessScript());
+  const run = spawnSync(build.morvel, ['--headless', '--drive', drive, '--script', 'story.scr'],
+                        { cwd: dir, timeout: 2 * PATIENCE_MS, stdio: ['ignore', 'pipe', 'pipe'] });
+  fs.rmSync(drive, { recursive: true, force: true });
+  if (run.error) fail(`the headless run did not end: ${run.error.message}`);
+  if (run.status !== 0) fail(`the headless run ended with status ${run.status}: ${run.stderr}`);
+  const pictures = {};
+  for (const step of STORY.filter((s) => s.shot)) pictures[step.shot] = readPicture(path.join(dir, `${step.shot}.png`));
+  return pictures;
+}
+
+// A comparer that always agrees would pass everything: two different pictures must differ, and
+// one bit of one colour of one pixel is a difference of exactly that pixel.
+function checkComparer(pictures) {
+  const apart = comparePictures(pictures.desktop, pictures.menu, [CLOCK]);
+  if (apart.same) fail('the comparison found the desktop and its open menu the same');
+  const touched = { ...pictures.desktop, rgba: pictures.desktop.rgba.slice() };
+  const [x, y] = [301, 17];
+  touched.rgba[(y * touched.width + x) * 4 + 2] ^= 1;
+  const one = comparePictures(touched, pictures.desktop, [CLOCK]);
+  if (one.differing !== 1 || one.first[0] !== x || one.first[1] !== y) {
+    fail(`one changed bit at (${x},${y}) was found as ${one.differing} differing pixels`);
+  }
+}
+
+function startServer(site) {
+  const server = spawn(process.execPath, [path.join(__dirname, '..', '..', 'tools', 'web-server.js'),
+                                          '--port', '0', '--host', '127.0.0.1', site],
+                       { stdio: ['ignore', 'pipe', 'pipe'] });
+  const address = new Promise((resolve, reject) => {
+    let said = '';
+    const timer = setTimeout(() => reject(new Failure(`the web server named no address within 10 s: ${said}`)), 10000);
+    const hear = (chunk) => {
+      said += chunk;
+      const m = said.match(/Morvel is served at (http:\/\/\S+)/);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    };
+    server.stdout.on('data', hear);
+    server.stderr.on('data', (chunk) => { said += chunk; });
+    server.on('exit', (status) => { clearTimeout(timer); reject(new Failure(`the web server ended with status ${status}: ${said}`)); });
+  });
+  return { server, address };
+}
+
+// Run inside the page: waiting and comparing there spares copying each read out.
+const PAGE_HELPERS = `
+window.__story = (() => {
+  const screen = () => window.morvel.screenPixels();
+  const width = () => window.morvel.mode.width;
+  const inside = (masks, x, y) => masks.some(([a, b, c, d]) => x >= a && x <= c && y >= b && y <= d);
+  const same = (p, q, masks) => {
+    if (!p || !q || p.length !== q.length) return false;
+    const w = width();
+    for (let i = 0; i < p.length; i += 4) {
+      if (p[i] === q[i] && p[i + 1] === q[i + 1] && p[i + 2] === q[i + 2] && p[i + 3] === q[i + 3]) continue;
+      const n = i >> 2;
+      if (!inside(masks, n % w, Math.floor(n / w))) return false;
+    }
+    return true;
+  };
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  let reference = null;
+  return {
+    // Whether two reads gap ms apart agree before the page's clock passes until.
+    async settle(masks, gap, until) {
+      let before = screen().slice();
+      while (performance.now() < until) {
+        await sleep(gap);
+        const now = screen().slice();
+        if (same(before, now, masks)) return true;
+        before = now;
+      }
+      return false;
+    },
+    // Whether the screen changes within ms.
+    async changes(masks, ms) {
+      const before = screen().slice();
+      const until = performance.now() + ms;
+      while (performance.now() < until) {
+        await sleep(50);
+        if (!same(before, screen(), masks)) return true;
+      }
+      return false;
+    },
+    setReference(base64) {
+      const text = atob(base64);
+      reference = new Uint8ClampedArray(text.length);
+      for (let i = 0; i < text.length; ++i) reference[i] = text.charCodeAt(i);
+    },
+    // The page's time since navigation when the screen first shows the reference, or null.
+    async firstMatch(masks, until) {
+      while (performance.now() < until) {
+        if (window.morvel.mode && window.morvel.mode.graphics && same(screen(), reference, masks)) return performance.now();
+        await sleep(10);
+      }
+      return null;
+    },
+    pixels() {
+      const p = screen();
+      let text = '';
+      for (let i = 0; i < p.length; i += 0x8000) text += String.fromCharCode.apply(null, p.subarray(i, i + 0x8000));
+      return { width: window.morvel.mode.width, height: window.morvel.mode.height, base64: btoa(text) };
+    },
+  };
+})();`;
+
+class BrowserStory {
+  constructor(page, out, expected) {
+    this.page = page;
+    this.out = out;
+    this.expected = expected;
+    this.lines = [];
+  }
+
+  async picture() {
+    const p = await this.page.evaluate(() => window.__story.pixels());
+    return { width: p.width, height: p.height, rgba: new Uint8Array(Buffer.from(p.base64, 'base64')) };
+  }
+
+  // The client position of screen pixel (x, y): its centre on the canvas at the page's scale.
+  async at([x, y]) {
+    const box = await this.page.evaluate(() => {
+      const r = document.querySelector('canvas').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, mode: window.morvel.mode.width };
+    });
+    this.scale = box.width / box.mode;
+    return [box.left + (x + 0.5) * this.scale, box.top + (y + 0.5) * this.scale];
+  }
+
+  async act(step) {
+    const mouse = this.page.mouse;
+    if (step.move) {
+      await mouse.move(...(await this.at(step.move)));
+      await sleep(300);
+    } else if (step.click) {
+      await mouse.move(...(await this.at(step.click)));
+      await sleep(300);
+      await mouse.down();
+      await sleep(60);
+      await mouse.up();
+      await sleep(500);
+    } else if (step.down) {
+      await mouse.down();
+      await sleep(300);
+    } else if (step.up) {
+      await mouse.up();
+      await sleep(300);
+    } else if (step.key) {
+      await this.page.keyboard.press({ enter: 'Enter' }[step.key] || step.key);
+      await sleep(300);
+    }
+  }
+
+  // The screen once settled must be the headless run's picture of the step; a settled screen
+  // that is not may still be on its way (a program's image being compiled shows nothing new
+  // for a while), so it fails only once it stays so for PAUSE_MS.
+  async shot(step) {
+    const masks = masksOf(step), expected = this.expected[step.shot];
+    const deadline = Date.now() + PATIENCE_MS;
+    for (;;) {
+      const settled = await this.page.evaluate(([m, gap, ms]) => window.__story.settle(m, gap, performance.now() + ms),
+                                               [masks, SETTLE_GAP_MS, Math.max(0, deadline - Date.now())]);
+      const got = await this.picture();
+      writePicture(path.join(this.out, 'browser', `${step.shot}.png`), got);
+      if (!settled) fail(`'${step.shot}': the screen did not settle within ${PATIENCE_MS / 1000} s`);
+      const result = comparePictures(got, expected, masks);
+      if (result.same) return;
+      const moving = Date.now() < deadline &&
+        await this.page.evaluate(([m, ms]) => window.__story.changes(m, ms), [masks, PAUSE_MS]);
+      if (!moving) {
+        if (!result.problem) writePicture(path.join(this.out, `${step.shot}.diff.png`), differencePicture(result, expected, masks));
+        fail(`'${step.shot}': the browser's picture is not the headless run's: ${describeDifference(result, got, expected)} ` +
+             `(both kept: ${this.out}/browser/${step.shot}.png, ${this.out}/headless/${step.shot}.png, ` +
+             `the difference in ${this.out}/${step.shot}.diff.png)`);
+      }
+    }
+  }
+}
+
+async function endedStatus(page) {
+  return page.evaluate(() => {
+    const e = window.morvel && window.morvel.ended;
+    if (e === undefined || e === null || e === false) return null;
+    if (typeof e === 'object' && 'status' in e) return e.status;
+    return typeof e === 'number' ? e : String(e);
+  });
+}
+
+async function main() {
+  const build = checkArguments(process.argv.slice(2));
+  const out = process.env.MORVEL_WEB_OUT || path.join(os.tmpdir(), 'morvel-web-story');
+  fs.rmSync(out, { recursive: true, force: true });
+  fs.mkdirSync(path.join(out, 'browser'), { recursive: true });
+
+  const expected = runHeadless(build, out);
+  checkComparer(expected);
+  console.log(`ok: the headless run made ${Object.keys(expected).length} pictures, and the comparison tells them apart`);
+
+  const { server, address } = startServer(build.site);
+  let browser = null, page = null;
+  const heard = []; // the page's own complaints, for a failure's message
+  try {
+    const url = await address;
+    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
+    page = await browser.newPage({ viewport: VIEWPORT });
+    page.on('pageerror', (e) => heard.push(`page error: ${e.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') heard.push(`console: ${m.text()}`); });
+    await page.addInitScript({ content: PAGE_HELPERS });
+    await page.goto(url);
+    await page.waitForFunction(() => window.morvel && window.morvel.mode && window.morvel.mode.graphics,
+                               null, { timeout: 2 * PATIENCE_MS, polling: 50 })
+      .catch(() => fail(`the page showed no graphics screen within ${2 * PATIENCE_MS / 1000} s`));
+    const story = new BrowserStory(page, out, expected);
+    const figures = {};
+    for (const step of STORY) {
+      if (step.shot === 'welcome') {
+        const w = expected.welcome;
+        await page.evaluate((b) => window.__story.setReference(b),
+                            Buffer.from(w.rgba.buffer, w.rgba.byteOffset, w.rgba.length).toString('base64'));
+        figures.bootMs = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(step), 2 * PATIENCE_MS]);
+      }
+      if (!step.shot) {
+        await story.act(step);
+        continue;
+      }
+      await story.shot(step);
+      const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
+      console.log(`ok: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
+      if (step.shot === 'desktop') {
+        const pickChromium = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
+        figures.idleCpu = await cpuPercent(pickChromium, IDLE_SECONDS);
+      }
+    }
+    const deadline = Date.now() + PATIENCE_MS;
+    let status = null;
+    while ((status = await endedStatus(page)) === null && Date.now() < deadline) await sleep(100);
+    if (status === null) fail(`the page did not report its end within ${PATIENCE_MS / 1000} s of the shutdown`);
+    if (status !== 0) fail(`the page reported its end with status ${status}`);
+    console.log('ok: the shell shut down and the page reported its end, status 0');
+
+    console.log(`boot in the browser (navigation start to the welcome box): ${figures.bootMs === null ? 'not seen' : `${Math.round(figures.bootMs)} ms`}`);
+    console.log(`idle CPU of the tab (every chromium process, ${IDLE_SECONDS} s of the desktop): ${figures.idleCpu.toFixed(1)} % of one core`);
+    let total = 0, totalGz = 0;
+    for (const f of fileSizes(build.site)) {
+      console.log(`  ${f.name.padEnd(16)} ${String(f.bytes).padStart(10)} bytes, ${String(f.gzipped).padStart(10)} gzip -9`);
+      total += f.bytes; totalGz += f.gzipped;
+    }
+    console.log(`  ${'total'.padEnd(16)} ${String(total).padStart(10)} bytes, ${String(totalGz).padStart(10)} gzip -9`);
+    console.log('browser test passed');
+  } catch (e) {
+    if (page) await page.screenshot({ path: path.join(out, 'page.png') }).catch(() => {});
+    if (heard.length) e.message += `\nthe page said:\n  ${heard.join('\n  ')}`;
+    throw e;
+  } finally {
+    if (browser) await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((e) => {
+  console.log(`FAIL: ${e instanceof Failure ? e.message : e.stack}`);
+  process.exit(1);
+});
