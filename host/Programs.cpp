@@ -1,11 +1,6 @@
 #include "host/Programs.h"
 
 #include <cxxabi.h>
-#include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +10,8 @@
 #include <typeinfo>
 
 #include "host/Drive.h"
+#include "host/ImageLoader.h"
 #include "host/Memory.h"
-#include "host/ProgramImage.h"
 #include "host/Vectors.h"
 
 namespace host {
@@ -28,42 +23,13 @@ namespace {
 constexpr uint32_t BLOCK_BYTES = Programs::PSP_BYTES + Programs::HEAP_BYTES + Programs::STACK_BYTES;
 constexpr uint16_t BLOCK_PARAGRAPHS = BLOCK_BYTES / 16;
 constexpr uint16_t SHELL_PARAGRAPHS = 16;
-constexpr const char* ENTRY_NAME = "dosProgramMain";
 constexpr uint16_t PSP_TOP_OF_MEMORY = 0x02;
 constexpr uint16_t PSP_PARENT = 0x16;
 
 uint16_t paragraphsFor(size_t bytes) { return uint16_t((bytes + 15) / 16); }
 
-using Entry = int (*)();
-
 void refuse(const std::string& program, const char* why) {
     std::fprintf(stderr, "morvel: %s is not a program of this machine: %s\n", program.c_str(), why);
-}
-
-// The entry of a loaded image: a function the image itself exports under the entry name. Data
-// of that name, or whatever an indirect function of that name picks, would be jumped into
-// blindly.
-Entry entryOf(void* handle, const void*& base, std::string& why) {
-    void* address = dlsym(handle, ENTRY_NAME);
-    if (address == nullptr) {
-        const char* error = dlerror();
-        why = error != nullptr ? error : "it has no entry";
-        return nullptr;
-    }
-    link_map* own = nullptr;
-    link_map* holder = nullptr;
-    ElfW(Sym)* symbol = nullptr;
-    Dl_info info{};
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0 ||
-        dladdr1(address, &info, reinterpret_cast<void**>(&holder), RTLD_DL_LINKMAP) == 0 || holder != own ||
-        dladdr1(address, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) == 0 || symbol == nullptr ||
-        info.dli_saddr != address || info.dli_sname == nullptr || std::strcmp(info.dli_sname, ENTRY_NAME) != 0 ||
-        ELF64_ST_TYPE(symbol->st_info) != STT_FUNC) {
-        why = std::string("its entry ") + ENTRY_NAME + " is not a function";
-        return nullptr;
-    }
-    base = info.dli_fbase;
-    return reinterpret_cast<Entry>(address);
 }
 
 // The exception being handled, in one line: its type and a standard exception's text.
@@ -107,9 +73,8 @@ struct Programs::Image {
     std::string dosPath;
     uint16_t psp = 0;
     uint16_t environment = 0;
-    int memfd = -1;
-    void* handle = nullptr;
-    const void* base = nullptr;
+    std::unique_ptr<ImageInstance> code; // prepared at load, opened when it starts
+    bool opened = false;
     uint32_t heapNext = PSP_BYTES; // offsets from the prefix
     uint32_t heapEnd = PSP_BYTES + HEAP_BYTES;
     bool resident = false;
@@ -117,7 +82,7 @@ struct Programs::Image {
 };
 
 Programs::Programs(Memory& memory, Vectors& vectors, Drive& drive)
-    : memory_(memory), vectors_(vectors), drive_(drive) {
+    : memory_(memory), vectors_(vectors), drive_(drive), loader_(makeImageLoader()) {
     // The command interpreter's prefix: the parent of programs run from the prompt.
     memory_.allocate(SHELL_PARAGRAPHS, Memory::SYSTEM_OWNER, shellPsp_, nullptr);
     memory_.onFree = [this](uint16_t segment) { blockFreed(segment); };
@@ -132,8 +97,10 @@ bool Programs::stopFaultyHandler(int id) {
         throw;
     } catch (const ProgramEnd&) {
         return false;
+#ifdef __GLIBCXX__
     } catch (const abi::__forced_unwind&) {
         return false;
+#endif
     } catch (...) {
     }
     const Image* image = find(id);
@@ -163,10 +130,9 @@ Programs::Image* Programs::find(int id) const {
 Programs::Image* Programs::running() const { return find(vectors_.runningImage()); }
 
 int Programs::imageOf(const void* code) const {
-    Dl_info info{};
-    if (code == nullptr || dladdr(code, &info) == 0) return Vectors::MACHINE_IMAGE;
+    if (code == nullptr) return Vectors::MACHINE_IMAGE;
     for (auto& image : images_)
-        if (image->base == info.dli_fbase) return image->id;
+        if (image->opened && image->code->holds(code)) return image->id;
     return Vectors::MACHINE_IMAGE;
 }
 
@@ -226,7 +192,7 @@ DosError Programs::load(const char* path, std::unique_ptr<Image>& out) {
                          image->dosPath.c_str(), unsigned(IMAGE_LIMIT_BYTES >> 20));
         return e;
     }
-    if (const char* fault = programImageFault(bytes.data(), bytes.size())) {
+    if (const char* fault = loader_->fault(bytes.data(), bytes.size())) {
         refuse(image->dosPath, fault);
         return DosError::InvalidFormat;
     }
@@ -244,8 +210,8 @@ DosError Programs::load(const char* path, std::unique_ptr<Image>& out) {
     std::memcpy(memory_.at(dos::FarPtr{0, image->environment}, uint32_t(env.size())), env.data(), env.size());
     writePrefix(*image);
 
-    image->memfd = memfd_create(image->dosPath.c_str(), MFD_CLOEXEC);
-    if (image->memfd < 0 || ::write(image->memfd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+    image->code = loader_->prepare(image->dosPath, std::move(bytes));
+    if (!image->code) {
         discard(*image);
         return DosError::NotEnoughMemory;
     }
@@ -270,8 +236,7 @@ void Programs::writePrefix(const Image& image) {
 
 // Gives back what a load took when the program never ran.
 void Programs::discard(Image& image) {
-    if (image.memfd >= 0) ::close(image.memfd);
-    image.memfd = -1;
+    image.code.reset();
     memory_.freeOwnedBy(image.psp);
 }
 
@@ -291,16 +256,9 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
         } running{*this};
         processes_.push_back(image.psp);
         Vectors::Activation active(vectors_, image.id); // its static constructors already run as this program
-        std::string file = "/proc/self/fd/" + std::to_string(image.memfd);
-        image.handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         std::string why;
-        Entry entry = nullptr;
-        if (image.handle == nullptr) {
-            const char* error = dlerror();
-            why = error != nullptr ? error : "it cannot be loaded";
-        } else {
-            entry = entryOf(image.handle, image.base, why);
-        }
+        image.opened = image.code->open(why);
+        ProgramEntry entry = image.opened ? image.code->entry() : nullptr;
         if (entry == nullptr) {
             refuse(image.dosPath, why.c_str());
         } else {
@@ -310,8 +268,10 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
             } catch (const ProgramEnd& e) {
                 end = e;
                 ran = true;
+#ifdef __GLIBCXX__
             } catch (const abi::__forced_unwind&) {
                 throw;
+#endif
             } catch (...) {
                 // Ended as DOS ends a program that could not run; the exception (its type may
                 // live in the image) is gone before the image is unloaded.
@@ -385,10 +345,8 @@ void Programs::removeImage(Image& image) {
 
 void Programs::unload(Image& image) {
     vectors_.killImage(image.id);
-    if (image.handle) dlclose(image.handle);
-    image.handle = nullptr;
-    if (image.memfd >= 0) ::close(image.memfd);
-    image.memfd = -1;
+    image.opened = false;
+    image.code.reset();
 }
 
 } // namespace host

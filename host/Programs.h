@@ -15,6 +15,7 @@ namespace host {
 class Memory;
 class Vectors;
 class Drive;
+class ImageLoader;
 
 // Thrown by the machine when a program ends (exit or stay resident) and caught by the exec
 // that started it, from any depth and across program images.
@@ -85,6 +86,7 @@ private:
     Memory& memory_;
     Vectors& vectors_;
     Drive& drive_;
+    std::unique_ptr<ImageLoader> loader_;
     std::vector<std::unique_ptr<Image>> images_;
     std::vector<uint16_t> processes_; // the PSPs of programs being run, innermost last
     uint16_t shellPsp_ = 0;

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when some are missing.
+# Installs the Debian packages the build and the tests need, when some are missing:
+#   tools/setup.sh [--web]
+# --web adds what the browser build and its test need: emscripten, node and chromium.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev xvfb xauth xdotool x11-xkb-utils zlib1g-dev xfonts-base
           clang libclang-rt-14-dev llvm) # the fuzz targets: libFuzzer, the sanitizers' runtime, the symbolizer
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten nodejs chromium)
+  command -v npm >/dev/null 2>&1 || packages+=(npm) # some machines' node brings its own
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
