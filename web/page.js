@@ -1,0 +1,400 @@
+// The page around the machine: it starts the machine's worker, draws the screen it sends, hands
+// it the pointer and the keys through the shared input ring, and shows its messages.
+(function () {
+  'use strict';
+
+  const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, integerScale, screenPoint } =
+    globalThis.MorvelInput;
+  const Text = globalThis.MorvelText;
+
+  const DEFAULT_SPEED = 6000, SLOWEST = 60, FASTEST = 10000000;
+  const LOG_LINES_KEPT = 1000;
+  const RETRY_MS = 10;
+  const SHOT_COUNTER = 'morvel.nextScreenshot';
+
+  const $ = (id) => document.getElementById(id);
+  const box = $('screen-box'), canvas = $('screen'), textScreen = $('text-screen');
+  const statusLine = $('status'), logBox = $('log'), notice = $('notice');
+
+  // What the browser test reads; the page never reads it back.
+  const state = {
+    mode: null, ready: false, ended: null, frames: 0,
+    screenPixels() {
+      if (!state.mode || !state.mode.graphics) return null;
+      return context.getImageData(0, 0, canvas.width, canvas.height).data;
+    },
+    textScreen() { return lastText ? Text.lines(lastText.cells).join('\n') : null; },
+  };
+  window.morvel = state;
+
+  function setStatus(text) { statusLine.textContent = text; }
+
+  function log(text, error = false) {
+    const atEnd = logBox.scrollTop + logBox.clientHeight >= logBox.scrollHeight - 4;
+    const line = document.createElement('div');
+    line.textContent = text;
+    if (error) line.className = 'error';
+    logBox.append(line);
+    while (logBox.childElementCount > LOG_LINES_KEPT) logBox.firstElementChild.remove();
+    if (atEnd) logBox.scrollTop = logBox.scrollHeight;
+  }
+
+  // ---- The screen
+
+  const context = canvas.getContext('2d', { alpha: false });
+  let image = null; // the whole screen at 1x; bands are copied in, then drawn
+  let dirtyTop = Infinity, dirtyBottom = 0, drawPending = false;
+  let lastText = null;
+  let charWidthPerPx = 0;
+
+  function layout() {
+    const width = box.clientWidth, height = box.clientHeight;
+    if (state.mode && state.mode.graphics) {
+      const ratio = window.devicePixelRatio || 1;
+      const k = integerScale(width, height, canvas.width, canvas.height, ratio);
+      canvas.style.width = `${(canvas.width * k) / ratio}px`;
+      canvas.style.height = `${(canvas.height * k) / ratio}px`;
+    } else if (!textScreen.hidden) {
+      if (!charWidthPerPx) charWidthPerPx = measureCharacter();
+      const size = Math.floor(Math.min(width / (Text.COLUMNS * charWidthPerPx), height / (Text.ROWS * 1.2)));
+      textScreen.style.fontSize = `${Math.max(size, 6)}px`;
+    }
+  }
+
+  // A character's width for each pixel of font size in the text screen's font.
+  function measureCharacter() {
+    const probe = document.createElement('span');
+    probe.style.fontSize = '100px';
+    probe.textContent = '\u2588'.repeat(10);
+    textScreen.append(probe);
+    const w = probe.getBoundingClientRect().width / 1000;
+    probe.remove();
+    return w > 0 ? w : 0.6;
+  }
+
+  function showMode(m) {
+    const graphics = Boolean(m.graphics);
+    const width = Number(m.width), height = Number(m.height);
+    if (graphics && !(Number.isInteger(width) && Number.isInteger(height) && width > 0 && height > 0)) {
+      log(`The machine asked for a screen of ${m.width}x${m.height}, which the page cannot show.`, true);
+      return;
+    }
+    state.mode = { graphics, width, height };
+    state.ready = true;
+    canvas.hidden = !graphics;
+    textScreen.hidden = graphics;
+    if (graphics) {
+      canvas.width = width;
+      canvas.height = height;
+      image = context.createImageData(width, height);
+      for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
+      context.putImageData(image, 0, 0);
+      dirtyTop = Infinity;
+      dirtyBottom = 0;
+    } else {
+      image = null;
+      if (lastText) drawText(lastText);
+    }
+    layout();
+  }
+
+  function takeFrame(m) {
+    const { width, height, top, rows } = m;
+    const rgba = m.rgba instanceof ArrayBuffer ? m.rgba : null;
+    const fits = image && width === image.width && height === image.height && Number.isInteger(top) &&
+                 Number.isInteger(rows) && top >= 0 && rows > 0 && top + rows <= height && rgba &&
+                 rgba.byteLength === width * rows * 4;
+    if (!fits) {
+      console.warn(`morvel: a frame band (${width}x${height}, rows ${top}+${rows}) that does not fit the screen was dropped`);
+      return;
+    }
+    image.data.set(new Uint8ClampedArray(rgba), top * width * 4);
+    dirtyTop = Math.min(dirtyTop, top);
+    dirtyBottom = Math.max(dirtyBottom, top + rows);
+    state.frames += 1;
+    if (!drawPending) {
+      drawPending = true;
+      requestAnimationFrame(drawBands);
+    }
+  }
+
+  // The bands that came since the last animation frame, drawn as one.
+  function drawBands() {
+    drawPending = false;
+    if (!image || dirtyTop >= dirtyBottom) return;
+    context.putImageData(image, 0, 0, 0, dirtyTop, image.width, dirtyBottom - dirtyTop);
+    dirtyTop = Infinity;
+    dirtyBottom = 0;
+  }
+
+  function drawText(t) {
+    const rows = Text.rows(t.cells);
+    const lines = [];
+    rows.forEach((runs, r) => {
+      const line = document.createElement('div');
+      let column = 0;
+      for (const run of runs) {
+        const end = column + run.text.length;
+        if (r === t.cursorY && t.cursorX >= column && t.cursorX < end) {
+          const at = t.cursorX - column;
+          line.append(span(run.attribute, run.text.slice(0, at)), span(run.attribute, run.text[at], 'cursor'),
+                      span(run.attribute, run.text.slice(at + 1)));
+        } else {
+          line.append(span(run.attribute, run.text));
+        }
+        column = end;
+      }
+      lines.push(line);
+    });
+    textScreen.replaceChildren(...lines);
+  }
+
+  function span(attribute, text, extra) {
+    const s = document.createElement('span');
+    const c = Text.colours(attribute);
+    s.textContent = text;
+    s.style.color = c.foreground;
+    s.style.background = c.background;
+    if (c.blink || extra) s.className = [c.blink ? 'blink' : '', extra || ''].join(' ').trim();
+    return s;
+  }
+
+  function takeText(m) {
+    const cells = m.cells instanceof Uint16Array ? m.cells : null;
+    if (!cells || cells.length < Text.COLUMNS * Text.ROWS) {
+      console.warn('morvel: a text screen of the wrong size was dropped');
+      return;
+    }
+    lastText = { cells, cursorX: m.cursorX, cursorY: m.cursorY };
+    state.ready = true;
+    if (!state.mode) {
+      state.mode = { graphics: false, width: Text.COLUMNS, height: Text.ROWS };
+      canvas.hidden = true;
+      textScreen.hidden = false;
+      layout();
+    }
+    if (!state.mode.graphics) drawText(lastText);
+  }
+
+  new ResizeObserver(layout).observe(box);
+  window.addEventListener('resize', layout);
+
+  // ---- The machine's own keys
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+      return;
+    }
+    if (!box.requestFullscreen) {
+      setStatus('This browser cannot show the screen fullscreen.');
+      return;
+    }
+    box.requestFullscreen().catch(() => setStatus('The browser refused fullscreen; the Fullscreen button asks it again.'));
+  }
+
+  function nextShotName() {
+    let n = 1;
+    try {
+      n = Math.max(1, parseInt(localStorage.getItem(SHOT_COUNTER), 10) || 1);
+      localStorage.setItem(SHOT_COUNTER, String(n + 1));
+    } catch {
+      n = nextShotName.inMemory = (nextShotName.inMemory || 0) + 1;
+    }
+    return `morvel-${String(n).padStart(3, '0')}.png`;
+  }
+
+  function screenshot() {
+    if (!state.mode || !state.mode.graphics) {
+      setStatus('No screenshot: the screen is in text mode.');
+      return;
+    }
+    drawBands();
+    const name = nextShotName();
+    canvas.toBlob((blob) => {
+      if (!blob) {
+        setStatus('The browser could not make the screenshot.');
+        return;
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      setStatus(`Screenshot saved as ${name} (in the browser's downloads).`);
+    }, 'image/png');
+  }
+
+  for (const [id, action] of [['fullscreen', toggleFullscreen], ['screenshot', screenshot], ['restart', () => location.reload()]]) {
+    const button = $(id);
+    // The buttons keep no focus: Enter and Space belong to the shell.
+    button.addEventListener('mousedown', (e) => e.preventDefault());
+    button.addEventListener('click', () => { button.blur(); action(); });
+  }
+
+  // ---- Starting the machine
+
+  function isolationMissing() {
+    return typeof SharedArrayBuffer === 'undefined' || !window.crossOriginIsolated;
+  }
+
+  function cannotStart(why) {
+    notice.replaceChildren();
+    for (const text of why) {
+      const p = document.createElement('p');
+      p.textContent = text;
+      notice.append(p);
+    }
+    notice.hidden = false;
+    setStatus(why[0]);
+  }
+
+  function speedOf(search) {
+    const given = new URLSearchParams(search).get('speed');
+    if (given === null) return DEFAULT_SPEED;
+    const n = Number(given);
+    if (Number.isInteger(n) && n >= SLOWEST && n <= FASTEST) return n;
+    log(`The speed ${given} is not a number from ${SLOWEST} to ${FASTEST}; ${DEFAULT_SPEED} is used.`, true);
+    return DEFAULT_SPEED;
+  }
+
+  let worker = null;
+
+  function end(status) {
+    if (state.ended) return;
+    state.ended = { status };
+    releaseButtons();
+    $('ended-status').textContent = `Exit status ${status}`;
+    $('ended').hidden = false;
+    setStatus('Morvel has shut down.');
+  }
+
+  function start() {
+    if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') {
+      cannotStart(['Morvel cannot start in this browser: it needs Web Workers and WebAssembly.']);
+      return;
+    }
+    if (isolationMissing()) {
+      cannotStart([
+        'Morvel cannot start in this page: its machine runs in a worker that waits for input on shared memory ' +
+          '(SharedArrayBuffer), which the browser grants only to a cross-origin isolated page.',
+        'Serve the site with tools/web.sh (or node tools/web-server.js DIR): it sends the two headers that ' +
+          'isolate the page (Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp). ' +
+          'Opening index.html as a file does not work.',
+      ]);
+      return;
+    }
+    const input = new SharedArrayBuffer((4 + 4 * RING) * Int32Array.BYTES_PER_ELEMENT);
+    sender = inputSender(new Int32Array(input), (fn) => setTimeout(fn, RETRY_MS));
+    worker = new Worker('worker.js');
+    worker.onmessage = (e) => hear(e.data || {});
+    worker.onerror = (e) => {
+      e.preventDefault();
+      log(`The machine's worker failed: ${e.message || 'worker.js could not be loaded'}`, true);
+      end(-1);
+    };
+    worker.postMessage({ type: 'start', input, speed: speedOf(location.search) });
+    setStatus('Starting the machine...');
+  }
+
+  function hear(m) {
+    switch (m.type) {
+    case 'status': setStatus(String(m.text)); break;
+    case 'mode': showMode(m); break;
+    case 'frame': takeFrame(m); break;
+    case 'text': takeText(m); break;
+    case 'log': log(String(m.text)); break;
+    case 'hostkey':
+      if (m.key === 'fullscreen') toggleFullscreen();
+      else if (m.key === 'screenshot') screenshot();
+      break;
+    case 'ended': end(m.status); break;
+    default: break;
+    }
+  }
+
+  // ---- Input to the machine
+
+  let sender = null;
+
+  function send(type, a = 0, b = 0) {
+    if (sender && !state.ended) sender.send(type, a, b);
+  }
+
+  const held = { left: false, right: false };
+  let lastPoint = null;
+
+  function pointerTo(e) {
+    if (!state.mode || !state.mode.graphics) return;
+    const p = screenPoint(e.clientX, e.clientY, canvas.getBoundingClientRect(), canvas.width, canvas.height);
+    if (lastPoint && lastPoint.x === p.x && lastPoint.y === p.y) return;
+    lastPoint = p;
+    send(EVENT.MOVE, p.x, p.y);
+  }
+
+  // Buttons from the event's button mask: a second button pressed or let go during a drag
+  // comes as a move.
+  function buttonsFrom(e) {
+    if (!state.mode || !state.mode.graphics) return;
+    for (const [name, bit, index] of [['left', 1, 0], ['right', 2, 1]]) {
+      const down = (e.buttons & bit) !== 0;
+      if (down !== held[name]) {
+        held[name] = down;
+        send(EVENT.BUTTON, index, down ? 1 : 0);
+      }
+    }
+  }
+
+  function releaseButtons() {
+    if (!held.left && !held.right) return;
+    held.left = held.right = false;
+    send(EVENT.FOCUS_LOST);
+  }
+
+  const onScreen = (e) => !e.target.closest('.notice');
+
+  box.addEventListener('pointerdown', (e) => {
+    if (!onScreen(e)) return;
+    pointerTo(e);
+    buttonsFrom(e);
+    if (held.left || held.right) box.setPointerCapture(e.pointerId);
+  });
+  box.addEventListener('pointermove', (e) => {
+    pointerTo(e);
+    buttonsFrom(e);
+  });
+  box.addEventListener('pointerup', (e) => {
+    pointerTo(e);
+    buttonsFrom(e);
+  });
+  box.addEventListener('pointercancel', releaseButtons);
+  box.addEventListener('lostpointercapture', releaseButtons);
+  box.addEventListener('pointerleave', releaseButtons);
+  box.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('blur', () => {
+    releaseButtons();
+    heldModifiers.clear();
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) releaseButtons();
+  });
+
+  const MODIFIER_CODES = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight']);
+  const heldModifiers = new Set();
+
+  window.addEventListener('keydown', (e) => {
+    if (MODIFIER_CODES.has(e.code)) heldModifiers.add(e.code);
+    if (!sender || state.ended || leftToBrowser(e) || e.isComposing) return;
+    const fields = { key: e.key, code: e.code, shiftKey: e.shiftKey, ctrlKey: e.ctrlKey, altKey: e.altKey,
+                     altGraph: e.getModifierState && e.getModifierState('AltGraph') };
+    const code = keyCode(fields);
+    if (code === null) return;
+    e.preventDefault();
+    send(EVENT.KEY, code, modifierBits(fields, heldModifiers));
+    const typed = typedCharacter(fields);
+    if (typed !== null) send(EVENT.TEXT, typed);
+  });
+  window.addEventListener('keyup', (e) => heldModifiers.delete(e.code));
+
+  start();
+})();
