@@ -1,0 +1,218 @@
+// The machine's worker. The page posts {type:'start', input, speed} once; the worker loads the
+// drive pack, writes every file of it under /C in the machine's in-memory file system, and runs
+// the machine, which blocks this worker while it waits for input (host/web/WebDisplay.cpp).
+// Whatever way the machine stops, the page is told with an `ended` message.
+'use strict';
+
+const DRIVE_PACK = 'drive.pack';
+const MACHINE_SCRIPT = 'morvel.js';
+const DRIVE_ROOT = '/C';
+const LONGEST_PATH = 4096;
+const PROGRESS_STEP = 0.05; // of the pack: how often the loading progress is said
+const FAILED = -1;
+
+let started = false;
+let machine = null; // the module's settings object, which the module fills in as it starts
+
+function post(message) {
+  postMessage(message);
+}
+
+function status(text) {
+  post({type: 'status', text: text});
+}
+
+function log(text) {
+  post({type: 'log', text: String(text)});
+}
+
+// Once, whether the machine says it (host/web/webio.js) or the module's exit does.
+function end(code) {
+  if (machine) {
+    if (machine.morvelEnded) return;
+    machine.morvelEnded = true;
+  } else if (end.said) {
+    return;
+  }
+  end.said = true;
+  post({type: 'ended', status: code});
+}
+
+function fail(text) {
+  status(text);
+  end(FAILED);
+}
+
+function describe(error) {
+  if (error && error.message) return error.message;
+  return String(error);
+}
+
+// ---- The drive pack: records of u32 path length, the path, u32 size, the bytes (little-endian).
+
+class PackError extends Error {}
+
+function checkPath(path, offset) {
+  const parts = path.split('/');
+  if (path.length === 0 || path.indexOf('\0') >= 0 || path.indexOf('\\') >= 0 ||
+      parts.some((part) => part === '' || part === '.' || part === '..')) {
+    throw new PackError(`the record at byte ${offset} names the file "${path}", which is not a path inside the drive`);
+  }
+}
+
+// The files of the pack, in order, as {path, bytes} with the bytes a view of `buffer`.
+function readPack(buffer) {
+  const view = new DataView(buffer);
+  const decoder = new TextDecoder('utf-8', {fatal: true});
+  const files = [];
+  const seen = new Map(); // path -> 'file' | 'folder'
+  let at = 0;
+  while (at < buffer.byteLength) {
+    const start = at;
+    if (buffer.byteLength - at < 4) throw new PackError(`the record at byte ${start} is cut short`);
+    const pathLength = view.getUint32(at, true);
+    at += 4;
+    if (pathLength > LONGEST_PATH) {
+      throw new PackError(`the record at byte ${start} has a path of ${pathLength} bytes, more than ${LONGEST_PATH}`);
+    }
+    if (buffer.byteLength - at < pathLength + 4) throw new PackError(`the record at byte ${start} is cut short`);
+    let path;
+    try {
+      path = decoder.decode(new Uint8Array(buffer, at, pathLength));
+    } catch (e) {
+      throw new PackError(`the record at byte ${start} has a path that is not UTF-8`);
+    }
+    at += pathLength;
+    checkPath(path, start);
+    const size = view.getUint32(at, true);
+    at += 4;
+    if (buffer.byteLength - at < size) {
+      throw new PackError(`the record at byte ${start} (${path}) says ${size} bytes, and ${buffer.byteLength - at} follow`);
+    }
+    const parts = path.split('/');
+    for (let i = 1; i < parts.length; ++i) {
+      const folder = parts.slice(0, i).join('/');
+      if (seen.get(folder) === 'file') throw new PackError(`${path} lies inside ${folder}, which is a file`);
+      seen.set(folder, 'folder');
+    }
+    if (seen.has(path)) {
+      throw new PackError(seen.get(path) === 'file' ? `${path} comes twice` : `${path} is a file and a folder`);
+    }
+    seen.set(path, 'file');
+    files.push({path: path, bytes: new Uint8Array(buffer, at, size)});
+    at += size;
+  }
+  if (files.length === 0) throw new PackError('it holds no files');
+  return files;
+}
+
+function writeDrive(FS, files) {
+  FS.mkdirTree(DRIVE_ROOT);
+  for (const file of files) {
+    const slash = file.path.lastIndexOf('/');
+    if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + file.path.slice(0, slash));
+    FS.writeFile(DRIVE_ROOT + '/' + file.path, file.bytes);
+  }
+}
+
+// ---- Loading.
+
+async function fetchPack() {
+  status('Loading the drive...');
+  const response = await fetch(DRIVE_PACK);
+  if (!response.ok) throw new Error(`${DRIVE_PACK} answered ${response.status} ${response.statusText}`.trim());
+  const total = Number(response.headers.get('Content-Length')) || 0;
+  if (!response.body || !response.body.getReader || total === 0) return response.arrayBuffer();
+  const reader = response.body.getReader();
+  const chunks = [];
+  let received = 0;
+  let said = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    received += value.byteLength;
+    if (received / total - said >= PROGRESS_STEP) {
+      said = received / total;
+      status(`Loading the drive... ${Math.min(100, Math.floor(said * 100))}%`);
+    }
+  }
+  const whole = new Uint8Array(received);
+  let at = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, at);
+    at += chunk.byteLength;
+  }
+  return whole.buffer;
+}
+
+function speedArguments(speed) {
+  return Number.isInteger(speed) && speed > 0 ? ['--speed', String(speed)] : [];
+}
+
+async function start(message) {
+  let buffer;
+  try {
+    buffer = await fetchPack();
+  } catch (e) {
+    fail(`The drive could not be loaded: ${describe(e)}`);
+    return;
+  }
+  let files;
+  try {
+    files = readPack(buffer);
+  } catch (e) {
+    if (!(e instanceof PackError)) throw e;
+    fail(`The drive pack ${DRIVE_PACK} is damaged: ${e.message}; the machine is not started`);
+    return;
+  }
+  status('Starting the machine...');
+  try {
+    importScripts(MACHINE_SCRIPT);
+  } catch (e) {
+    fail(`The machine could not be loaded: ${MACHINE_SCRIPT}: ${describe(e)}`);
+    return;
+  }
+  machine = {
+    morvelInput: message.input,
+    arguments: speedArguments(message.speed),
+    preRun: [(module) => writeDrive(module.FS, files)],
+    print: log,
+    printErr: log,
+    // A machine that halts ends here without returning to its main: its display posts the
+    // last text screen first.
+    onExit: (code) => {
+      try {
+        if (typeof machine._morvel_web_exiting === 'function') machine._morvel_web_exiting(code);
+      } catch (e) {
+        log(`morvel: the last screen could not be posted: ${describe(e)}`);
+      }
+      end(code);
+    },
+    onAbort: () => end(FAILED),
+  };
+  createMorvel(machine).catch((e) => stopped(e));
+}
+
+// The module failed outside its own handlers (an exception out of main, a fault in its start).
+function stopped(error) {
+  if (error && error.name === 'ExitStatus') return;
+  log(`morvel: the machine stopped: ${describe(error)}`);
+  end(FAILED);
+}
+
+self.addEventListener('error', (event) => {
+  stopped(event.error || event.message);
+  event.preventDefault();
+});
+self.addEventListener('unhandledrejection', (event) => {
+  stopped(event.reason);
+  event.preventDefault();
+});
+
+self.onmessage = (event) => {
+  const message = event.data;
+  if (!message || message.type !== 'start' || started) return;
+  started = true;
+  start(message).catch(stopped);
+};
