@@ -33,6 +33,7 @@ function(morvel_program target)
                                                SUFFIX ".wasm" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
     target_link_libraries(${target} PRIVATE ${P_LIBRARIES} morvel_platform)
     target_link_options(${target} PRIVATE -sSIDE_MODULE=2 -sEXPORTED_FUNCTIONS=_dosProgramMain)
+    set_property(GLOBAL APPEND PROPERTY MORVEL_PROGRAMS ${target})
     morvel_warnings(${target})
     get_filename_component(dir ${P_DRIVE}/${P_DOSPATH} DIRECTORY)
     add_custom_command(TARGET ${target} POST_BUILD
