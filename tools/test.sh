@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors), runs
-# every test, and then each fuzz target for a bounded time (tools/fuzz.sh, with clang).
+# every test, then each fuzz target for a bounded time (tools/fuzz.sh, with clang), then builds
+# the browser version and drives it in headless chromium (tests/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh --web
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_WERROR=ON >/dev/null
 cmake --build build-test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -14,3 +15,5 @@ if command -v clang++ >/dev/null 2>&1; then
 else
   echo "clang++ is missing (tools/setup.sh installs it): the fuzz targets were not run"
 fi
+tools/web.sh --build-only --native build-test
+tests/web/run.sh build-test build-web

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Builds Morvel for the browser and serves it: tools/web.sh [--build-only] [--port N]
+# Builds Morvel for the browser and serves it: tools/web.sh [--build-only] [--port N] [--native DIR]
 # The machine and every program are built with emscripten into build-web/; the drive's data
-# files come from the Linux build in build/ (as tools/run.sh makes it). The page needs a
-# cross-origin isolated server (tools/web-server.js sends the headers); open the address it
-# prints in a browser.
+# files come from the Linux build in build/ (as tools/run.sh makes it), or from the Linux build
+# folder DIR. The page needs a cross-origin isolated server (tools/web-server.js sends the
+# headers); open the address it prints in a browser.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 build_only=0
 port=8080
+native=
 while [ $# -gt 0 ]; do
   case $1 in
     --build-only) build_only=1 ;;
     --port) port=${2:?--port needs a number}; shift ;;
+    --native) native=${2:?--native needs a build folder}; shift ;;
     -h | --help) sed -n 2,6p "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "tools/web.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
@@ -23,12 +25,15 @@ done
 tools/setup.sh --web
 export NODE_PATH=/usr/share/nodejs # emscripten's optimiser needs Debian's node modules
 # The Linux build for the drive's data files.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_TESTS=OFF -DMORVEL_BENCH=OFF >/dev/null
-cmake --build build --target morvel_drive_data
+if [ -z "$native" ]; then
+  native=build
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_TESTS=OFF -DMORVEL_BENCH=OFF >/dev/null
+fi
+cmake --build "$native" --target morvel_drive_data
 # The browser build.
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web
-node tools/web-pack.js build-web/site/drive.pack build/drive build-web/drive
+node tools/web-pack.js build-web/site/drive.pack "$native/drive" build-web/drive
 
 if [ $build_only -eq 1 ]; then
   echo "The page is in $root/build-web/site; serve it with: node tools/web-server.js build-web/site"

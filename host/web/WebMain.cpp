@@ -19,7 +19,7 @@ constexpr const char* DRIVE_ROOT = "/C";
 constexpr const char* KERNEL_DIRECTORY = "C:\\MORVEL";
 constexpr const char* KERNEL_FILE = "MORVEL.EXE";
 constexpr int FAULT_STATUS = 1;
-constexpr unsigned long SLOWEST = 100, FASTEST = 1'000'000;
+constexpr unsigned long SLOWEST = 60, FASTEST = 10'000'000;
 
 // `--speed N`: input polls a second, as the Linux machine's option of that name.
 uint32_t speedFrom(int argc, char** argv) {
