@@ -79,6 +79,7 @@
       log(`The machine asked for a screen of ${m.width}x${m.height}, which the page cannot show.`, true);
       return;
     }
+    if (!state.ready) setStatus('Morvel is running.');
     state.mode = { graphics, width, height };
     state.ready = true;
     canvas.hidden = !graphics;
@@ -166,6 +167,7 @@
       return;
     }
     lastText = { cells, cursorX: m.cursorX, cursorY: m.cursorY };
+    if (!state.ready) setStatus('Morvel is running.');
     state.ready = true;
     if (!state.mode) {
       state.mode = { graphics: false, width: Text.COLUMNS, height: Text.ROWS };
@@ -264,7 +266,7 @@
     if (state.ended) return;
     state.ended = { status };
     releaseButtons();
-    $('ended-status').textContent = `Exit status ${status}`;
+    $('ended-status').textContent = status === 0 ? 'Exit status 0' : `Exit status ${status}: see the machine's messages below`;
     $('ended').hidden = false;
     setStatus('Morvel has shut down.');
   }
