@@ -166,7 +166,7 @@ class BrowserStory {
   // The client position of screen pixel (x, y): its centre on the canvas at the page's scale.
   async at([x, y]) {
     const box = await this.page.evaluate(() => {
-      const r = document.querySelector('canvas').getBoundingClientRect();
+      const r = document.getElementById('screen').getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, mode: window.morvel.mode.width };
     });
     this.scale = box.width / box.mode;
@@ -190,6 +190,9 @@ class BrowserStory {
       await sleep(300);
     } else if (step.up) {
       await mouse.up();
+      await sleep(300);
+    } else if (step.viewport) {
+      await this.page.setViewportSize({ width: step.viewport[0], height: step.viewport[1] });
       await sleep(300);
     } else if (step.key) {
       await this.page.keyboard.press({ enter: 'Enter' }[step.key] || step.key);
@@ -258,6 +261,7 @@ async function main() {
       .catch(() => fail(`the page showed no graphics screen within ${2 * PATIENCE_MS / 1000} s`));
     const story = new BrowserStory(page, out, expected);
     const figures = {};
+    const scales = new Set(); // the page's scales the steps were taken at
     for (const step of STORY) {
       if (step.shot === 'welcome') {
         const w = expected.welcome;
@@ -272,17 +276,26 @@ async function main() {
       await story.shot(step);
       const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
       console.log(`ok: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
+      scales.add(story.scale);
       if (step.shot === 'desktop') {
         const pickChromium = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
         figures.idleCpu = await cpuPercent(pickChromium, IDLE_SECONDS);
       }
+    }
+    if (!scales.has(1) || !scales.has(2)) {
+      fail(`the steps were taken at ${[...scales].join('x, ')}x only, not at both 2x (viewport ` +
+           `${VIEWPORT.width}x${VIEWPORT.height}) and 1x (a smaller one)`);
     }
     const deadline = Date.now() + PATIENCE_MS;
     let status = null;
     while ((status = await endedStatus(page)) === null && Date.now() < deadline) await sleep(100);
     if (status === null) fail(`the page did not report its end within ${PATIENCE_MS / 1000} s of the shutdown`);
     if (status !== 0) fail(`the page reported its end with status ${status}`);
-    console.log('ok: the shell shut down and the page reported its end, status 0');
+    const farewell = await page.evaluate(() => window.morvel.textScreen());
+    if (!farewell || !farewell.includes('Thank you for using Morvel')) {
+      fail(`the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
+    }
+    console.log('ok: the shell shut down, the page shows the farewell and reported its end, status 0');
 
     console.log(`boot in the browser (navigation start to the welcome box): ${figures.bootMs === null ? 'not seen' : `${Math.round(figures.bootMs)} ms`}`);
     console.log(`idle CPU of the tab (every chromium process, ${IDLE_SECONDS} s of the desktop): ${figures.idleCpu.toFixed(1)} % of one core`);

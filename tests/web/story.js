@@ -21,6 +21,8 @@ const STORY = [
   { click: [30, 385] }, // "Information", the menu's third entry
   { wait: 200 },
   { shot: 'information', panel: [149, 94, 488, 308] },
+  // The browser's window made smaller: the page shows the screen at 1x from here on (2x before).
+  { viewport: [900, 700] },
   // The window stands centred at (144, 64); its title bar is grabbed 100, 11 from the corner
   // and let go 50, 30 further, where the close box then is at (523..535, 102..113).
   { move: [244, 75] },
@@ -51,6 +53,7 @@ function headlessScript(story = STORY) {
     else if (step.up) lines.push('up', `wait ${step.wait || SETTLE_READS}`);
     else if (step.shot) lines.push(`shot ${step.shot}.png`);
     else if (step.wait) lines.push(`wait ${step.wait}`);
+    else if (step.viewport) continue;
     else throw new Error(`a step of the story that means nothing: ${JSON.stringify(step)}`);
   }
   return lines.join('\n') + '\n';
