@@ -298,6 +298,8 @@ std::vector<Case> cases() {
          "it asks for too large a function table"},
 
         // The imports and the data.
+        {"a byte after its imports", with([](Module& m) { m.imports = section(2, leb(0) + "!"); }).file(),
+         "its import section is damaged"},
         {"import of an unknown kind",
          with([](Module& m) { m.imports = section(2, leb(1) + import("env", "x", "\x07")); }).file(),
          "its import section is damaged"},
