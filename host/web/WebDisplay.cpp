@@ -15,7 +15,6 @@ namespace host {
 namespace {
 
 constexpr int32_t LARGEST_CODE_POINT = 0x10FFFF;
-constexpr int32_t MODIFIER_BITS = 0xFFFF;
 // A wait longer than this is taken in pieces; the machine never asks for one.
 constexpr int64_t LONGEST_WAIT_MILLISECONDS = 60'000;
 
@@ -222,7 +221,7 @@ void WebDisplay::keyDown(int32_t key, int32_t modifiers, InputSink& sink) {
     swallowText_ = false;
     if (!graphics_) return;
     const SDL_Keycode code = key;
-    const auto held = uint16_t(modifiers & MODIFIER_BITS);
+    const auto held = uint16_t(modifiers);
     if (keymap::HostKey host = keymap::hostKey(code, held); host != keymap::HostKey::None) {
         swallowText_ = true;
         if (!off_) port_->postHostKey(host);

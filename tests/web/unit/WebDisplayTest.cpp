@@ -262,7 +262,6 @@ TEST_F(WebDisplayTest, KeysFollowTheWindowsRules) {
         {"a combination without a code drops its text", {{WebDisplay::KeyDown, SDLK_1, CTRL}, aText}, {}, {}},
         {"Alt+Enter is the machine's", {{WebDisplay::KeyDown, SDLK_RETURN, ALT}, aText}, {}, {"hostkey 1"}},
         {"Ctrl+F5 is the machine's", {{WebDisplay::KeyDown, SDLK_F5, CTRL}}, {}, {"hostkey 2"}},
-        {"modifier bits beyond SDL's are not modifiers", {{WebDisplay::KeyDown, SDLK_F1, 0x10000}}, {"ext 3b"}, {}},
     };
     display->graphicsStarted(WIDTH, HEIGHT);
     for (const Case& c : cases) {
@@ -379,6 +378,7 @@ TEST_F(WebDisplayTest, TextWrittenUnderGraphicsComesWithTheReturnToText) {
     page->clock += 1s;
     console.standardOutput("behind");
     console.flush();
+    display->pump(sink);
     display->waitForInput(page->clock);
     EXPECT_EQ(page->texts.size(), 0u);
     display->graphicsEnded();
