@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as errors), runs
 # every test, then each fuzz target for a bounded time (tools/fuzz.sh, with clang), then builds
-# the browser version and drives it in headless chromium (tests/web/run.sh).
+# the browser version, sets its machine beside the Linux one under node (tests/web-node/run.sh)
+# and drives it in headless chromium (tests/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh --web
@@ -16,4 +17,5 @@ else
   echo "clang++ is missing (tools/setup.sh installs it): the fuzz targets were not run"
 fi
 tools/web.sh --build-only --native build-test
+tests/web-node/run.sh build-test build-web
 tests/web/run.sh build-test build-web

@@ -134,7 +134,9 @@ int Window::pollMove() {
     int px = 0, py = 0;
     cachedMousePosition(px, py);
     const int dx = px - x, dy = py - y;
-    setPointerBounds(dx, dy, int(gfxMaxX()) - width + dx, int(gfxMaxY()) - height + dy);
+    const int maxX = int(gfxMaxX()); // two driver calls, in a fixed order whatever the compiler
+    const int maxY = int(gfxMaxY());
+    setPointerBounds(dx, dy, maxX - width + dx, maxY - height + dy);
     setPointerShape(POINTER_MOVE);
     showPointer();
     int lastX = px, lastY = py;

@@ -224,7 +224,10 @@ void desktopMessage() {
 }
 
 void onCreate() {
-    layout = computeLayout(gfxMaxX(), gfxMaxY());
+    // Each query is a call to the driver: asked in a fixed order, whatever the compiler.
+    const uint16_t maxX = gfxMaxX();
+    const uint16_t maxY = gfxMaxY();
+    layout = computeLayout(maxX, maxY);
     loadLook();
     programs.load();
     setWorkArea(layout.workArea);

@@ -34,3 +34,15 @@ foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   configure_file(${file} ${MORVEL_SITE}/${name} COPYONLY)
 endforeach()
+
+# The same machine for node, headless, for the tests (host/web/NodeMain.cpp).
+add_executable(morvel_node ${CMAKE_CURRENT_LIST_DIR}/NodeMain.cpp)
+set_target_properties(morvel_node PROPERTIES OUTPUT_NAME morvel-node SUFFIX ".js"
+                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+target_link_libraries(morvel_node PRIVATE -Wl,--whole-archive morvel_machine -Wl,--no-whole-archive)
+target_link_options(morvel_node PRIVATE "@${imports}"
+  -sMAIN_MODULE=2 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608)
+set_property(TARGET morvel_node APPEND PROPERTY LINK_DEPENDS ${imports})
+add_dependencies(morvel_node morvel_web_imports)
+morvel_warnings(morvel_node)
