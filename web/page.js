@@ -11,12 +11,13 @@
   const LOG_LINES_KEPT = 1000;
   const RETRY_MS = 10;
   const SHOT_COUNTER = 'morvel.nextScreenshot';
+  const TEXT_LINE_HEIGHT = 1.2; // of the font size
 
   const $ = (id) => document.getElementById(id);
   const box = $('screen-box'), canvas = $('screen'), textScreen = $('text-screen');
   const statusLine = $('status'), logBox = $('log'), notice = $('notice');
 
-  // What the browser test reads; the page never reads it back.
+  // The page's state; the browser test reads it (and the two screens) as window.morvel.
   const state = {
     mode: null, ready: false, ended: null, frames: 0,
     screenPixels() {
@@ -46,6 +47,7 @@
   let dirtyTop = Infinity, dirtyBottom = 0, drawPending = false;
   let lastText = null;
   let charWidthPerPx = 0;
+  textScreen.style.lineHeight = String(TEXT_LINE_HEIGHT);
 
   function layout() {
     const width = box.clientWidth, height = box.clientHeight;
@@ -56,7 +58,7 @@
       canvas.style.height = `${(canvas.height * k) / ratio}px`;
     } else if (!textScreen.hidden) {
       if (!charWidthPerPx) charWidthPerPx = measureCharacter();
-      const size = Math.floor(Math.min(width / (Text.COLUMNS * charWidthPerPx), height / (Text.ROWS * 1.2)));
+      const size = Math.floor(Math.min(width / (Text.COLUMNS * charWidthPerPx), height / (Text.ROWS * TEXT_LINE_HEIGHT)));
       textScreen.style.fontSize = `${Math.max(size, 6)}px`;
     }
   }
