@@ -153,10 +153,12 @@ public:
             }
             if (fault != nullptr) return fault;
         }
-        // A file cut off at the start of a section can still be framed well; without its code
-        // it is found out here.
+        // A file cut off at the start of a section can still be framed well; it is found out
+        // here by the code or the data it lacks. (The toolchain puts the zeroed part of the
+        // memory in the data too: a module with memory and no data is a cut one.)
         if (functions_ != bodies_) return "its code does not match its functions";
         if (dataCount_ && *dataCount_ != layout_.data.size()) return "its data count does not match its data segments";
+        if (layout_.memorySize > 0 && layout_.data.empty()) return "it has no data for the memory it asks for";
         return nullptr;
     }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -154,38 +153,27 @@ TEST(WasmImage, TheToolchainsSideModuleIsTakenWithItsOneSegmentOverItsWholeMemor
     EXPECT_EQ(c.layout.data[0].bytes, c.file.data() + 417);
 }
 
-TEST(WasmImage, TheToolchainsSideModuleCutInsideItsDataIsRefused) {
+TEST(WasmImage, TheToolchainsSideModuleCutAnywhereIsRefused) {
     const std::string whole = fixture();
-    for (size_t cut = FIXTURE_DATA_SECTION + 1; cut < whole.size(); ++cut) {
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
         const Checked c = check(whole.substr(0, cut));
         ASSERT_NE(c.fault, nullptr) << "cut at " << cut;
-        EXPECT_STREQ(c.fault, cut == FIXTURE_DATA_SECTION + 1 ? "it is cut short in a section header"
-                                                               : "a section runs past the end of the file")
-            << "cut at " << cut;
+        EXPECT_GT(std::strlen(c.fault), 0u);
         EXPECT_TRUE(c.layout.data.empty() && c.layout.memorySize == 0) << "a refused file leaves no layout";
     }
+    EXPECT_STREQ(check(whole.substr(0, FIXTURE_DATA_SECTION)).fault, "it has no data for the memory it asks for");
+    EXPECT_STREQ(check(whole.substr(0, FIXTURE_DATA_SECTION + 1)).fault, "it is cut short in a section header");
+    EXPECT_STREQ(check(whole.substr(0, FIXTURE_DATA_SECTION + 9)).fault, "a section runs past the end of the file");
 }
 
-// Every cut of a module is refused but one at the start of a section that leaves a module
-// whole in itself: after the dynamic-link, type, import or code section. (Cut before its data
-// a module cannot be told from one without data.)
-TEST(WasmImage, EveryCutInsideASectionIsRefused) {
-    const Module m;
-    std::set<size_t> whole;
-    size_t at = m.header.size();
-    for (const std::string* s : {&m.dylink, &m.types, &m.imports, &m.functions, &m.code}) {
-        at += s->size();
-        if (s != &m.functions) whole.insert(at);
-    }
-    const std::string file = m.file();
+// Every cut of a module is refused, also one at the start of a section that leaves the sections
+// before it whole.
+TEST(WasmImage, EveryCutOfAModuleIsRefused) {
+    const std::string file = Module().file();
     for (size_t cut = 0; cut < file.size(); ++cut) {
         const Checked c = check(file.substr(0, cut));
-        if (whole.count(cut) != 0) {
-            EXPECT_EQ(c.fault, nullptr) << "cut at " << cut << ": " << c.fault;
-        } else {
-            ASSERT_NE(c.fault, nullptr) << "cut at " << cut;
-            EXPECT_GT(std::strlen(c.fault), 0u);
-        }
+        ASSERT_NE(c.fault, nullptr) << "cut at " << cut;
+        EXPECT_GT(std::strlen(c.fault), 0u);
     }
 }
 
@@ -240,6 +228,13 @@ std::vector<Case> cases() {
          "its sections are out of order or repeated"},
         {"types twice", with([](Module& m) { m.imports = m.types; }).file(),
          "its sections are out of order or repeated"},
+        {"no data section", with([](Module& m) { m.data.clear(); }).file(), "it has no data for the memory it asks for"},
+        {"no memory and no data",
+         with([](Module& m) {
+             m.dylink = dylink0(memInfo(0, 0, 2, 0));
+             m.data.clear();
+         }).file(),
+         nullptr},
         {"no code for its function", with([](Module& m) { m.code.clear(); }).file(),
          "its code does not match its functions"},
 
