@@ -168,6 +168,4 @@ function main() {
   });
 }
 
-if (require.main === module) main();
-
-module.exports = { resolveTarget, typeOf, parseArguments };
+main();
