@@ -19,6 +19,7 @@ const PATIENCE_MS = 30000; // any one step; boot gets twice that
 const SETTLE_GAP_MS = 300; // two reads this far apart agree: the screen is settled
 const PAUSE_MS = 3000; // a settled screen that is not yet the expected one may be a program loading
 const IDLE_SECONDS = 10;
+const SLOW_CPU = 8; // the story's page runs this many times slower than the machine can
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
 
 class Failure extends Error {}
@@ -151,9 +152,10 @@ window.__story = (() => {
 })();`;
 
 class BrowserStory {
-  constructor(page, out, expected) {
+  constructor(page, out, folder, expected) {
     this.page = page;
     this.out = out;
+    this.folder = folder;
     this.expected = expected;
     this.lines = [];
   }
@@ -184,6 +186,7 @@ class BrowserStory {
       await mouse.down();
       await sleep(60);
       await mouse.up();
+      if (step.busy) await this.page.evaluate((ms) => { const until = performance.now() + ms; while (performance.now() < until); }, step.busy);
       await sleep(500);
     } else if (step.down) {
       await mouse.down();
@@ -210,7 +213,7 @@ class BrowserStory {
       const settled = await this.page.evaluate(([m, gap, ms]) => window.__story.settle(m, gap, performance.now() + ms),
                                                [masks, SETTLE_GAP_MS, Math.max(0, deadline - Date.now())]);
       const got = await this.picture();
-      writePicture(path.join(this.out, 'browser', `${step.shot}.png`), got);
+      writePicture(path.join(this.out, this.folder, `${step.shot}.png`), got);
       if (!settled) fail(`'${step.shot}': the screen did not settle within ${PATIENCE_MS / 1000} s`);
       const result = comparePictures(got, expected, masks);
       if (result.same) return;
@@ -219,7 +222,7 @@ class BrowserStory {
       if (!moving) {
         if (!result.problem) writePicture(path.join(this.out, `${step.shot}.diff.png`), differencePicture(result, expected, masks));
         fail(`'${step.shot}': the browser's picture is not the headless run's: ${describeDifference(result, got, expected)} ` +
-             `(both kept: ${this.out}/browser/${step.shot}.png, ${this.out}/headless/${step.shot}.png, ` +
+             `(both kept: ${this.out}/${this.folder}/${step.shot}.png, ${this.out}/headless/${step.shot}.png, ` +
              `the difference in ${this.out}/${step.shot}.diff.png)`);
       }
     }
@@ -235,11 +238,78 @@ async function endedStatus(page) {
   });
 }
 
+// A page of the site in the browser, once it shows a graphics screen; `slowCpu` slows its
+// CPU down that many times from before the navigation on.
+async function openPage(browser, url, heard, slowCpu = 1) {
+  const page = await browser.newPage({ viewport: VIEWPORT });
+  page.on('pageerror', (e) => heard.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') heard.push(`console: ${m.text()}`); });
+  await page.addInitScript({ content: PAGE_HELPERS });
+  if (slowCpu > 1) {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowCpu });
+  }
+  await page.goto(url);
+  await page.waitForFunction(() => window.morvel && window.morvel.mode && window.morvel.mode.graphics,
+                             null, { timeout: 2 * PATIENCE_MS, polling: 50 })
+    .catch(() => fail(`the page showed no graphics screen within ${2 * PATIENCE_MS / 1000} s`));
+  return page;
+}
+
+// The story on a page whose CPU is slowed down, as on a slow computer: the bands of the screen
+// then come faster than the page draws them, and are drawn together.
+async function runStory(page, out, expected) {
+  const story = new BrowserStory(page, out, 'browser', expected);
+  const scales = new Set(); // the page's scales the steps were taken at
+  for (const step of STORY) {
+    if (!step.shot) {
+      await story.act(step);
+      continue;
+    }
+    await story.shot(step);
+    const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
+    console.log(`ok: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
+    scales.add(story.scale);
+  }
+  if (!scales.has(1) || !scales.has(2)) {
+    fail(`the steps were taken at ${[...scales].join('x, ')}x only, not at both 2x (viewport ` +
+         `${VIEWPORT.width}x${VIEWPORT.height}) and 1x (a smaller one)`);
+  }
+  const deadline = Date.now() + PATIENCE_MS;
+  let status = null;
+  while ((status = await endedStatus(page)) === null && Date.now() < deadline) await sleep(100);
+  if (status === null) fail(`the page did not report its end within ${PATIENCE_MS / 1000} s of the story's last step`);
+  if (status !== 0) fail(`the page reported its end with status ${status}`);
+  const farewell = await page.evaluate(() => window.morvel.textScreen());
+  if (!farewell || !farewell.includes('Thank you for using Morvel')) {
+    fail(`the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
+  }
+  console.log('ok: the shell shut down, the page shows the farewell and reported its end, status 0');
+}
+
+// At full speed on a page of its own: the time from the navigation's start to the welcome box,
+// and the CPU the browser takes on the idle desktop after it.
+async function measureFigures(page, out, expected, server) {
+  const story = new BrowserStory(page, out, 'figures', expected);
+  const w = expected.welcome, welcome = STORY.find((s) => s.shot === 'welcome');
+  await page.evaluate((b) => window.__story.setReference(b),
+                      Buffer.from(w.rgba.buffer, w.rgba.byteOffset, w.rgba.length).toString('base64'));
+  await story.act(STORY[0]); // the pointer where the welcome picture has it
+  const bootMs = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(welcome), 2 * PATIENCE_MS]);
+  if (bootMs === null) await story.shot(welcome); // fails, saying how the screen differs
+  await story.act({ key: 'enter' });
+  await story.shot(STORY.find((s) => s.shot === 'desktop'));
+  const chromiumPids = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
+  const idleCpu = await cpuPercent(chromiumPids, IDLE_SECONDS);
+  return { bootMs, idleCpu };
+}
+
 async function main() {
   const build = checkArguments(process.argv.slice(2));
   const out = process.env.MORVEL_WEB_OUT || path.join(os.tmpdir(), 'morvel-web-story');
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'browser'), { recursive: true });
+  fs.mkdirSync(path.join(out, 'figures'), { recursive: true });
 
   const expected = runHeadless(build, out);
   checkComparer(expected);
@@ -251,53 +321,12 @@ async function main() {
   try {
     const url = await address;
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
-    page = await browser.newPage({ viewport: VIEWPORT });
-    page.on('pageerror', (e) => heard.push(`page error: ${e.message}`));
-    page.on('console', (m) => { if (m.type() === 'error') heard.push(`console: ${m.text()}`); });
-    await page.addInitScript({ content: PAGE_HELPERS });
-    await page.goto(url);
-    await page.waitForFunction(() => window.morvel && window.morvel.mode && window.morvel.mode.graphics,
-                               null, { timeout: 2 * PATIENCE_MS, polling: 50 })
-      .catch(() => fail(`the page showed no graphics screen within ${2 * PATIENCE_MS / 1000} s`));
-    const story = new BrowserStory(page, out, expected);
-    const figures = {};
-    const scales = new Set(); // the page's scales the steps were taken at
-    for (const step of STORY) {
-      if (step.shot === 'welcome') {
-        const w = expected.welcome;
-        await page.evaluate((b) => window.__story.setReference(b),
-                            Buffer.from(w.rgba.buffer, w.rgba.byteOffset, w.rgba.length).toString('base64'));
-        figures.bootMs = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(step), 2 * PATIENCE_MS]);
-      }
-      if (!step.shot) {
-        await story.act(step);
-        continue;
-      }
-      await story.shot(step);
-      const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
-      console.log(`ok: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
-      scales.add(story.scale);
-      if (step.shot === 'desktop') {
-        const pickChromium = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
-        figures.idleCpu = await cpuPercent(pickChromium, IDLE_SECONDS);
-      }
-    }
-    if (!scales.has(1) || !scales.has(2)) {
-      fail(`the steps were taken at ${[...scales].join('x, ')}x only, not at both 2x (viewport ` +
-           `${VIEWPORT.width}x${VIEWPORT.height}) and 1x (a smaller one)`);
-    }
-    const deadline = Date.now() + PATIENCE_MS;
-    let status = null;
-    while ((status = await endedStatus(page)) === null && Date.now() < deadline) await sleep(100);
-    if (status === null) fail(`the page did not report its end within ${PATIENCE_MS / 1000} s of the shutdown`);
-    if (status !== 0) fail(`the page reported its end with status ${status}`);
-    const farewell = await page.evaluate(() => window.morvel.textScreen());
-    if (!farewell || !farewell.includes('Thank you for using Morvel')) {
-      fail(`the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
-    }
-    console.log('ok: the shell shut down, the page shows the farewell and reported its end, status 0');
-
-    console.log(`boot in the browser (navigation start to the welcome box): ${figures.bootMs === null ? 'not seen' : `${Math.round(figures.bootMs)} ms`}`);
+    page = await openPage(browser, url, heard, SLOW_CPU);
+    await runStory(page, out, expected);
+    await page.close();
+    page = await openPage(browser, url, heard);
+    const figures = await measureFigures(page, out, expected, server);
+    console.log(`boot in the browser (navigation start to the welcome box): ${Math.round(figures.bootMs)} ms`);
     console.log(`idle CPU of the tab (every chromium process, ${IDLE_SECONDS} s of the desktop): ${figures.idleCpu.toFixed(1)} % of one core`);
     let total = 0, totalGz = 0;
     for (const f of fileSizes(build.site)) {

@@ -16,7 +16,8 @@ const STORY = [
   { shot: 'welcome' },
   { key: 'enter' },
   { shot: 'desktop' },
-  { click: [35, 465] }, // "Programs" on the task bar
+  // The page kept busy just after the click: the frames drawn meanwhile come to it together.
+  { click: [35, 465], busy: 400 }, // "Programs" on the task bar
   { shot: 'menu' },
   { click: [30, 385] }, // "Information", the menu's third entry
   { wait: 200 },
@@ -36,7 +37,7 @@ const STORY = [
   { shot: 'closed' },
   { click: [600, 466] }, // "Shut down"
   { shot: 'question' },
-  { click: [265, 245] }, // and "Shut down" in the question that asks first
+  { key: 'enter' }, // and yes to the question that asks first
 ];
 
 // Reads a step lets pass after it in the headless run: enough for every program to see it.
