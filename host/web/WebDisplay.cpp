@@ -154,8 +154,9 @@ void WebDisplay::pump(InputSink& sink) {
             const int32_t type = port_->ringLoad(slot);
             const int32_t a = port_->ringLoad(slot + 1);
             const int32_t b = port_->ringLoad(slot + 2);
+            const int32_t c = port_->ringLoad(slot + 3);
             tail_ = (tail_ + 1) % RING;
-            handle(type, a, b, sink);
+            handle(type, a, b, c, sink);
         }
         port_->ringStore(TAIL, tail_);
     }
@@ -176,7 +177,7 @@ bool WebDisplay::waitForInput(std::chrono::steady_clock::time_point until) {
     }
 }
 
-void WebDisplay::handle(int32_t type, int32_t a, int32_t b, InputSink& sink) {
+void WebDisplay::handle(int32_t type, int32_t a, int32_t b, int32_t c, InputSink& sink) {
     switch (type) {
     case PointerMoved: movePointer(a, b, sink); break;
     case Button:
@@ -185,7 +186,7 @@ void WebDisplay::handle(int32_t type, int32_t a, int32_t b, InputSink& sink) {
         if (b == 1 && !graphics_) return;
         setButton(a == 0 ? MouseButton::Left : MouseButton::Right, b == 1, sink);
         break;
-    case KeyDown: keyDown(a, b, sink); break;
+    case KeyDown: keyDown(a, b, c == KEY_REPEATED, sink); break;
     case Text: textInput(a, sink); break;
     case FocusLost: releaseAll(sink); break;
     default: break;
@@ -217,14 +218,14 @@ void WebDisplay::releaseAll(InputSink& sink) {
 // The window's rules: the machine's own keys first, then the key's code, and the text the page
 // sends after a key that already gave its code (or none) is dropped. Keys reach the programs
 // only while a graphics screen is shown, as they reach them only through an open window.
-void WebDisplay::keyDown(int32_t key, int32_t modifiers, InputSink& sink) {
+void WebDisplay::keyDown(int32_t key, int32_t modifiers, bool repeated, InputSink& sink) {
     swallowText_ = false;
     if (!graphics_) return;
     const SDL_Keycode code = key;
     const auto held = uint16_t(modifiers);
     if (keymap::HostKey host = keymap::hostKey(code, held); host != keymap::HostKey::None) {
         swallowText_ = true;
-        if (!off_) port_->postHostKey(host);
+        if (!repeated && !off_) port_->postHostKey(host);
         return;
     }
     const keymap::DosKey dos = keymap::dosKey(code, held);

@@ -48,6 +48,8 @@ public:
     static constexpr int RING_INTS = 4 + 4 * RING;
     static constexpr int WAKE = 0, HEAD = 1, TAIL = 2;
     enum EventType : int32_t { PointerMoved = 1, Button = 2, KeyDown = 3, Text = 4, FocusLost = 5 };
+    // A key down's `c`: the key is held and repeats; the machine's own keys act once a press.
+    static constexpr int32_t KEY_REPEATED = 1;
     // A burst of console output posts the text screen at most this often; the rest of it is
     // posted when the machine next waits or pumps.
     static constexpr auto TEXT_INTERVAL = std::chrono::milliseconds(50);
@@ -77,9 +79,9 @@ public:
 private:
     static constexpr size_t BUTTONS = 2;
 
-    void handle(int32_t type, int32_t a, int32_t b, InputSink& sink);
+    void handle(int32_t type, int32_t a, int32_t b, int32_t c, InputSink& sink);
     void movePointer(int32_t x, int32_t y, InputSink& sink);
-    void keyDown(int32_t key, int32_t modifiers, InputSink& sink);
+    void keyDown(int32_t key, int32_t modifiers, bool repeated, InputSink& sink);
     void textInput(int32_t codePoint, InputSink& sink);
     void setButton(MouseButton button, bool down, InputSink& sink);
     void releaseAll(InputSink& sink);

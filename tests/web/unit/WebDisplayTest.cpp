@@ -69,12 +69,13 @@ public:
     }
     Clock::time_point now() override { return clock; }
 
-    void send(int32_t type, int32_t a, int32_t b = 0) {
+    void send(int32_t type, int32_t a, int32_t b = 0, int32_t c = 0) {
         const int32_t head = ring[WebDisplay::HEAD];
         const size_t slot = size_t(4 + 4 * head);
         ring[slot] = type;
         ring[slot + 1] = a;
         ring[slot + 2] = b;
+        ring[slot + 3] = c;
         ring[WebDisplay::HEAD] = (head + 1) % RING;
         ++ring[WebDisplay::WAKE];
     }
@@ -240,7 +241,7 @@ TEST_F(WebDisplayTest, BadEventsArePassedOverAndPointsClamped) {
 TEST_F(WebDisplayTest, KeysFollowTheWindowsRules) {
     constexpr int32_t SHIFT = KMOD_LSHIFT, CTRL = KMOD_LCTRL, ALT = KMOD_LALT, RIGHT_CTRL = KMOD_RCTRL;
     struct Event {
-        int32_t type, a, b;
+        int32_t type, a, b, c = 0;
     };
     struct Case {
         const char* what;
@@ -262,11 +263,15 @@ TEST_F(WebDisplayTest, KeysFollowTheWindowsRules) {
         {"a combination without a code drops its text", {{WebDisplay::KeyDown, SDLK_1, CTRL}, aText}, {}, {}},
         {"Alt+Enter is the machine's", {{WebDisplay::KeyDown, SDLK_RETURN, ALT}, aText}, {}, {"hostkey 1"}},
         {"Ctrl+F5 is the machine's", {{WebDisplay::KeyDown, SDLK_F5, CTRL}}, {}, {"hostkey 2"}},
+        {"the machine's key acts once a press, another key repeats",
+         {{WebDisplay::KeyDown, SDLK_RETURN, ALT, WebDisplay::KEY_REPEATED},
+          {WebDisplay::KeyDown, SDLK_F1, 0, WebDisplay::KEY_REPEATED}},
+         {"ext 3b"}, {}},
     };
     display->graphicsStarted(WIDTH, HEIGHT);
     for (const Case& c : cases) {
         page->posted.clear();
-        for (const Event& e : c.events) page->send(e.type, e.a, e.b);
+        for (const Event& e : c.events) page->send(e.type, e.a, e.b, e.c);
         EXPECT_EQ(pumped(), c.keys) << c.what;
         EXPECT_EQ(page->posted, c.hostKeys) << c.what;
     }
