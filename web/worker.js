@@ -38,8 +38,10 @@ function end(code) {
   post({type: 'ended', status: code});
 }
 
+// Said in the status line and among the machine's messages, which stay when the page shows the end.
 function fail(text) {
   status(text);
+  log(text);
   end(FAILED);
 }
 

@@ -120,6 +120,7 @@ async function damagedPacksStartNothing() {
     assert.strictEqual(ofType(messages, 'booted').length, 0, c.what + ': the machine started');
     const said = texts(messages, 'status');
     assert.match(said[said.length - 1], c.says, c.what);
+    assert.deepStrictEqual(texts(messages, 'log'), [said[said.length - 1]], c.what);
     assert.deepStrictEqual(ofType(messages, 'ended'), [{type: 'ended', status: -1}], c.what);
   }
 }
