@@ -132,7 +132,7 @@
   const EVENT = { MOVE: 1, BUTTON: 2, KEY: 3, TEXT: 4, FOCUS_LOST: 5 };
 
   // The page's end of the input ring: Int32Array [wake, head, tail, 0, then RING slots of
-  // type, a, b, c]. An event the ring has no room for waits, and goes when the machine has
+  // type, a, b, c; c is 1 on a key down that repeats a held key]. An event the ring has no room for waits, and goes when the machine has
   // read some: of several moves waiting in a row only the newest is kept, and when too many
   // wait the moves go first, then text and keys, never a button. `later(fn)` runs fn soon.
   function inputSender(ring, later, kept = 4096) {
@@ -157,7 +157,7 @@
         ring[slot] = e.type;
         ring[slot + 1] = e.a;
         ring[slot + 2] = e.b;
-        ring[slot + 3] = 0;
+        ring[slot + 3] = e.c;
         head = next;
         Atomics.store(ring, 1, head);
         wrote = true;
@@ -172,13 +172,13 @@
       }
     }
 
-    function send(type, a = 0, b = 0) {
+    function send(type, a = 0, b = 0, c = 0) {
       const last = waiting[waiting.length - 1];
       if (type === EVENT.MOVE && last && last.type === EVENT.MOVE) {
         last.a = a;
         last.b = b;
       } else {
-        waiting.push({ type, a, b });
+        waiting.push({ type, a, b, c });
       }
       if (waiting.length > kept) shed();
       flush();

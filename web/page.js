@@ -321,8 +321,8 @@
 
   let sender = null;
 
-  function send(type, a = 0, b = 0) {
-    if (sender && !state.ended) sender.send(type, a, b);
+  function send(type, a = 0, b = 0, c = 0) {
+    if (sender && !state.ended) sender.send(type, a, b, c);
   }
 
   const held = { left: false, right: false };
@@ -394,7 +394,7 @@
     const code = keyCode(fields);
     if (code === null) return;
     e.preventDefault();
-    send(EVENT.KEY, code, modifierBits(fields, heldModifiers));
+    send(EVENT.KEY, code, modifierBits(fields, heldModifiers), e.repeat ? 1 : 0);
     const typed = typedCharacter(fields);
     if (typed !== null) send(EVENT.TEXT, typed);
   });

@@ -123,10 +123,10 @@ describe('the input ring', () => {
     const s = input.inputSender(ring, () => assert.fail('nothing should wait'));
     s.send(EVENT.MOVE, 17, 401);
     s.send(EVENT.BUTTON, 1, 1);
-    s.send(EVENT.KEY, SC | 82, KMOD.LSHIFT);
+    s.send(EVENT.KEY, SC | 82, KMOD.LSHIFT, 1);
     assert.strictEqual(ring[1], 3);
     assert.strictEqual(ring[0], 3);
-    assert.deepStrictEqual(read(ring), [[1, 17, 401], [2, 1, 1], [3, SC | 82, 1]]);
+    assert.deepStrictEqual([0, 1, 2].map((k) => slot(ring, k)), [[1, 17, 401, 0], [2, 1, 1, 0], [3, SC | 82, 1, 1]]);
   });
 
   test('the head wraps around the ring', () => {
