@@ -46,6 +46,9 @@ function fail(text) {
 }
 
 function describe(error) {
+  if (typeof WebAssembly.Exception === 'function' && error instanceof WebAssembly.Exception) {
+    return 'an exception of the machine that nothing caught';
+  }
   if (error && error.message) return error.message;
   return String(error);
 }
@@ -192,6 +195,12 @@ async function start(message) {
       end(code);
     },
     onAbort: () => end(FAILED),
+    // What main throws reaches the module's quit, then a promise the module has already
+    // settled: it is said here or nowhere.
+    quit: (code, thrown) => {
+      stopped(thrown);
+      throw thrown;
+    },
   };
   createMorvel(machine).catch((e) => stopped(e));
 }
