@@ -53,6 +53,7 @@ worker.on('message', (m) => {
     console.log('status: ' + m.text);
   } else if (m.type === 'ended') {
     seen.ended = m;
+    seen.ends = (seen.ends || 0) + 1;
   }
 });
 worker.on('error', (e) => {
@@ -137,6 +138,8 @@ async function click(x, y) {
   console.log(`ended with status ${seen.ended.status}; ${seen.texts.length} text screens; the last:\n` +
               (last ? screenText(last) : '(none)'));
   assert.strictEqual(seen.ended.status, 0);
+  await sleep(300);
+  assert.strictEqual(seen.ends, 1, 'the end is said once');
   worker.terminate();
 })().catch((e) => {
   console.error(e);
