@@ -12,7 +12,7 @@ const { spawn, spawnSync } = require('child_process');
 const { chromium } = require('playwright-core');
 const { readPicture, writePicture, comparePictures, describeDifference, differencePicture } = require('./pictures');
 const { STORY, CLOCK, headlessScript, masksOf } = require('./story');
-const { processes, descendants, cpuPercent, fileSizes } = require('./measure');
+const { descendants, cpuPercent, chromiumKind, fileSizes } = require('./measure');
 
 const CHROMIUM = '/usr/bin/chromium';
 const PATIENCE_MS = 30000; // any one step; boot gets twice that
@@ -256,20 +256,36 @@ async function openPage(browser, url, heard, slowCpu = 1) {
   return page;
 }
 
-// The story on a page whose CPU is slowed down, as on a slow computer: the bands of the screen
-// then come faster than the page draws them, and are drawn together.
-async function runStory(page, out, expected) {
-  const story = new BrowserStory(page, out, 'browser', expected);
+// The story on a page; with `figures`, also the time from the navigation's start to the
+// welcome box and the CPU the browser takes on the idle desktop.
+async function runStory(page, out, folder, expected, server, figures = null) {
+  const story = new BrowserStory(page, out, folder, expected);
   const scales = new Set(); // the page's scales the steps were taken at
   for (const step of STORY) {
     if (!step.shot) {
       await story.act(step);
       continue;
     }
+    if (step.shot === 'welcome' && figures) {
+      const w = expected.welcome;
+      await page.evaluate((b) => window.__story.setReference(b),
+                          Buffer.from(w.rgba.buffer, w.rgba.byteOffset, w.rgba.length).toString('base64'));
+      figures.bootMs = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(step), 2 * PATIENCE_MS]);
+    }
     await story.shot(step);
     const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
-    console.log(`ok: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
+    console.log(`ok: ${folder}: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
     scales.add(story.scale);
+    if (step.shot === 'desktop' && figures) {
+      const chromiumPids = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
+      const cpu = await cpuPercent(chromiumPids, IDLE_SECONDS);
+      figures.idleCpu = cpu.total;
+      figures.idleKinds = {};
+      for (const [pid, percent] of Object.entries(cpu.each)) {
+        const kind = chromiumKind(pid);
+        figures.idleKinds[kind] = (figures.idleKinds[kind] || 0) + percent;
+      }
+    }
   }
   if (!scales.has(1) || !scales.has(2)) {
     fail(`the steps were taken at ${[...scales].join('x, ')}x only, not at both 2x (viewport ` +
@@ -284,24 +300,7 @@ async function runStory(page, out, expected) {
   if (!farewell || !farewell.includes('Thank you for using Morvel')) {
     fail(`the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
   }
-  console.log('ok: the shell shut down, the page shows the farewell and reported its end, status 0');
-}
-
-// At full speed on a page of its own: the time from the navigation's start to the welcome box,
-// and the CPU the browser takes on the idle desktop after it.
-async function measureFigures(page, out, expected, server) {
-  const story = new BrowserStory(page, out, 'figures', expected);
-  const w = expected.welcome, welcome = STORY.find((s) => s.shot === 'welcome');
-  await page.evaluate((b) => window.__story.setReference(b),
-                      Buffer.from(w.rgba.buffer, w.rgba.byteOffset, w.rgba.length).toString('base64'));
-  await story.act(STORY[0]); // the pointer where the welcome picture has it
-  const bootMs = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(welcome), 2 * PATIENCE_MS]);
-  if (bootMs === null) await story.shot(welcome); // fails, saying how the screen differs
-  await story.act({ key: 'enter' });
-  await story.shot(STORY.find((s) => s.shot === 'desktop'));
-  const chromiumPids = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
-  const idleCpu = await cpuPercent(chromiumPids, IDLE_SECONDS);
-  return { bootMs, idleCpu };
+  console.log(`ok: ${folder}: the shell shut down, the page shows the farewell and reported its end, status 0`);
 }
 
 async function main() {
@@ -309,7 +308,7 @@ async function main() {
   const out = process.env.MORVEL_WEB_OUT || path.join(os.tmpdir(), 'morvel-web-story');
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'browser'), { recursive: true });
-  fs.mkdirSync(path.join(out, 'figures'), { recursive: true });
+  fs.mkdirSync(path.join(out, 'slow'), { recursive: true });
 
   const expected = runHeadless(build, out);
   checkComparer(expected);
@@ -321,13 +320,19 @@ async function main() {
   try {
     const url = await address;
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
-    page = await openPage(browser, url, heard, SLOW_CPU);
-    await runStory(page, out, expected);
-    await page.close();
+    // At full speed, with the figures; then on a page slowed down as on a slow computer, where
+    // the bands of the screen come faster than the page draws them, and are drawn together.
+    const figures = {};
     page = await openPage(browser, url, heard);
-    const figures = await measureFigures(page, out, expected, server);
-    console.log(`boot in the browser (navigation start to the welcome box): ${Math.round(figures.bootMs)} ms`);
-    console.log(`idle CPU of the tab (every chromium process, ${IDLE_SECONDS} s of the desktop): ${figures.idleCpu.toFixed(1)} % of one core`);
+    await runStory(page, out, 'browser', expected, server, figures);
+    await page.close();
+    page = await openPage(browser, url, heard, SLOW_CPU);
+    await runStory(page, out, 'slow', expected, server);
+    console.log('boot in the browser (navigation start to the welcome box): ' +
+                (figures.bootMs === null ? `not within ${2 * PATIENCE_MS / 1000} s` : `${Math.round(figures.bootMs)} ms`));
+    const kinds = Object.entries(figures.idleKinds).sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${v.toFixed(1)}`);
+    console.log(`idle CPU of the tab (every chromium process, ${IDLE_SECONDS} s of the desktop): ` +
+                `${figures.idleCpu.toFixed(1)} % of one core (${kinds.join(', ')})`);
     let total = 0, totalGz = 0;
     for (const f of fileSizes(build.site)) {
       console.log(`  ${f.name.padEnd(16)} ${String(f.bytes).padStart(10)} bytes, ${String(f.gzipped).padStart(10)} gzip -9`);

@@ -38,6 +38,7 @@ function descendants(table, root) {
 
 // The CPU that `pickPids()` take over `seconds`, as a percentage of one core: each process's
 // user and system time at the end less that at the start (a process new meanwhile counts whole).
+// { total, each: { pid: percent } }.
 async function cpuPercent(pickPids, seconds) {
   const before = processes();
   const startPids = pickPids(before);
@@ -45,9 +46,25 @@ async function cpuPercent(pickPids, seconds) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const after = processes();
   const elapsed = Number(process.hrtime.bigint() - start) / 1e9;
-  let ticks = 0;
-  for (const pid of pickPids(after)) ticks += after[pid].ticks - (startPids.has(pid) ? before[pid].ticks : 0);
-  return (100 * ticks) / TICKS_PER_SECOND / elapsed;
+  const each = {};
+  let total = 0;
+  for (const pid of pickPids(after)) {
+    const ticks = after[pid].ticks - (startPids.has(pid) ? before[pid].ticks : 0);
+    each[pid] = (100 * ticks) / TICKS_PER_SECOND / elapsed;
+    total += each[pid];
+  }
+  return { total, each };
+}
+
+// What a chromium process is for, from its command line: renderer, gpu-process, utility, ...
+function chromiumKind(pid) {
+  try {
+    // Chromium writes its processes' titles over their arguments, with spaces between.
+    const type = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([\w-]+)/);
+    return type ? type[1] : 'browser';
+  } catch {
+    return 'gone';
+  }
 }
 
 // [{ name, bytes, gzipped }] of every file under `dir`, by name.
@@ -67,4 +84,4 @@ function fileSizes(dir) {
   return files.sort((a, b) => a.name.localeCompare(b.name));
 }
 
-module.exports = { processes, descendants, cpuPercent, fileSizes };
+module.exports = { processes, descendants, cpuPercent, chromiumKind, fileSizes };
