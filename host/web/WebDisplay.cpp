@@ -61,6 +61,8 @@ void WebDisplay::powerOff(int status) {
 
 void WebDisplay::graphicsStarted(int width, int height) {
     if (off_ || width <= 0 || height <= 0) return;
+    // The last lines written before the picture (the end of the boot log) reach the page too.
+    if (textOwed_ && !graphics_) postText();
     graphics_ = true;
     width_ = width;
     height_ = height;

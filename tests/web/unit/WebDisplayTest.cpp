@@ -379,7 +379,14 @@ TEST_F(WebDisplayTest, TheTextScreenReachesThePageAtMostEachIntervalAndWhenTheMa
 
 TEST_F(WebDisplayTest, TextWrittenUnderGraphicsComesWithTheReturnToText) {
     display->attach(console);
+    console.standardOutput("booting\n");
+    console.flush();
+    console.standardOutput("booted\n");
+    console.flush();
     display->graphicsStarted(WIDTH, HEIGHT);
+    EXPECT_EQ(page->posted, (Seen{"text", "text", "mode graphics 5x4"}));
+    EXPECT_EQ(rowOf(page->texts.back(), 1), "booted");
+    page->texts.clear();
     page->clock += 1s;
     console.standardOutput("behind");
     console.flush();
@@ -388,7 +395,7 @@ TEST_F(WebDisplayTest, TextWrittenUnderGraphicsComesWithTheReturnToText) {
     EXPECT_EQ(page->texts.size(), 0u);
     display->graphicsEnded();
     ASSERT_EQ(page->texts.size(), 1u);
-    EXPECT_EQ(rowOf(page->texts[0], 0), "behind");
+    EXPECT_EQ(rowOf(page->texts[0], 2), "behind");
 }
 
 TEST_F(WebDisplayTest, PowerOffPostsTheFarewellAndTheEndThenNothing) {
