@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     Clock::time_point clock{};
     std::vector<std::pair<int32_t, int>> waits;
     std::function<void()> duringWait; // once, in place of the time passing
+    size_t loads = 0;
 
     void postMode(bool graphics, int width, int height) override {
         posted.push_back(std::string("mode ") + (graphics ? "graphics " : "text ") + std::to_string(width) + "x" +
@@ -55,7 +57,11 @@ public:
     }
     void postHostKey(host::keymap::HostKey key) override { posted.push_back("hostkey " + std::to_string(int(key))); }
     void postEnded(int status) override { posted.push_back("ended " + std::to_string(status)); }
-    int32_t ringLoad(int index) override { return ring.at(size_t(index)); }
+    int32_t ringLoad(int index) override {
+        // A display that keeps reading has lost the head: a failure, not a hang.
+        if (++loads > 100 * WebDisplay::RING_INTS) throw std::runtime_error("the ring is read without end");
+        return ring.at(size_t(index));
+    }
     void ringStore(int index, int32_t value) override { ring.at(size_t(index)) = value; }
     void ringWait(int32_t wake, int milliseconds) override {
         waits.emplace_back(wake, milliseconds);
