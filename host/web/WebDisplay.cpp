@@ -220,10 +220,21 @@ void WebDisplay::releaseAll(InputSink& sink) {
 // The window's rules: the machine's own keys first, then the key's code, and the text the page
 // sends after a key that already gave its code (or none) is dropped. Keys reach the programs
 // only while a graphics screen is shown, as they reach them only through an open window.
+std::optional<SDL_Keycode> WebDisplay::keyCode(int32_t pageKey, int32_t buildMask) {
+    if (pageKey & PAGE_SCAN_CODE_MASK) {
+        const int32_t scanCode = pageKey & ~PAGE_SCAN_CODE_MASK;
+        if (scanCode <= 0 || scanCode >= SDL_NUM_SCANCODES) return std::nullopt;
+        return SDL_Keycode(scanCode | buildMask);
+    }
+    if (pageKey <= 0 || (pageKey & buildMask) != 0) return std::nullopt;
+    return SDL_Keycode(pageKey);
+}
+
 void WebDisplay::keyDown(int32_t key, int32_t modifiers, bool repeated, InputSink& sink) {
     swallowText_ = false;
-    if (!graphics_) return;
-    const SDL_Keycode code = key;
+    const std::optional<SDL_Keycode> known = keyCode(key);
+    if (!graphics_ || !known) return;
+    const SDL_Keycode code = *known;
     const auto held = uint16_t(modifiers);
     if (keymap::HostKey host = keymap::hostKey(code, held); host != keymap::HostKey::None) {
         swallowText_ = true;

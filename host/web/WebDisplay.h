@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/ArgbPalette.h"
@@ -53,6 +54,13 @@ public:
     // A burst of console output posts the text screen at most this often; the rest of it is
     // posted when the machine next waits or pumps.
     static constexpr auto TEXT_INTERVAL = std::chrono::milliseconds(50);
+
+    // The page's key codes are SDL2's: a key without a character is its scan code with bit 30
+    // set. The key codes of this build mark scan codes with `buildMask` (SDLK_SCANCODE_MASK;
+    // emscripten's SDL headers take bit 10). None for a code that is no key, and for a
+    // character this build's codes cannot tell from a scan code: its text comes all the same.
+    static constexpr int32_t PAGE_SCAN_CODE_MASK = 1 << 30;
+    static std::optional<SDL_Keycode> keyCode(int32_t pageKey, int32_t buildMask = SDLK_SCANCODE_MASK);
 
     WebDisplay(); // the worker's page (web/worker.js, host/web/webio.js)
     explicit WebDisplay(std::unique_ptr<PagePort> port);

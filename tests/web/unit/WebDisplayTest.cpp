@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -281,6 +282,21 @@ TEST_F(WebDisplayTest, KeysFollowTheWindowsRules) {
         EXPECT_EQ(pumped(), c.keys) << c.what;
         EXPECT_EQ(page->posted, c.hostKeys) << c.what;
     }
+}
+
+TEST(WebDisplayKeyCode, ThePagesCodesBecomeThoseOfTheBuild) {
+    constexpr int32_t SDL2 = 1 << 30, BIT_10 = 1 << 10; // the mask of SDL2's headers, of emscripten's
+    struct Case {
+        int32_t pageKey, buildMask;
+        std::optional<SDL_Keycode> code;
+    };
+    for (const Case& c : {Case{0x4000003E, SDL2, 0x4000003E}, Case{0x4000003E, BIT_10, 0x43E}, // F5
+                          Case{'a', BIT_10, 'a'}, Case{'\r', SDL2, '\r'},
+                          Case{0x43E, BIT_10, std::nullopt}, // U+043E, not F5
+                          Case{0x43E, SDL2, 0x43E},
+                          Case{SDL2 | 512, BIT_10, std::nullopt}, Case{SDL2, SDL2, std::nullopt},
+                          Case{-5, SDL2, std::nullopt}, Case{0, SDL2, std::nullopt}})
+        EXPECT_EQ(WebDisplay::keyCode(c.pageKey, c.buildMask), c.code) << std::hex << c.pageKey << " " << c.buildMask;
 }
 
 TEST_F(WebDisplayTest, InputWaitsForAGraphicsScreen) {
