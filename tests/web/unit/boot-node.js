@@ -1,6 +1,7 @@
 // Boots the browser build under node, as the page would run it: web/worker.js with the real
 // machine of a site folder, the input ring filled from here. It waits for the desktop, opens a
-// window, drags it, closes it and shuts the shell down through its menu; it prints the
+// window, drags it, closes it and shuts the shell down through its menu, after the machine's own
+// keys have gone to the page (MORVEL_SHOW_MESSAGES=1 prints every message); it prints the
 // figures (frames, bytes, frames a second while dragging) and fails on a run without a desktop
 // or status 0.
 //   node tests/web/unit/boot-node.js SITE
@@ -15,16 +16,18 @@ const QUIET_MS = 1500;
 const DRAG_STEPS = 120;
 const DRAG_STEP_MS = 1000 / 60;
 const SDLK_RETURN = 13;
+const SDLK_F5 = 0x4000003e;
+const KMOD_LCTRL = 0x40, KMOD_LALT = 0x100;
 
 const input = new SharedArrayBuffer((4 + 4 * RING) * 4);
 const ring = new Int32Array(input);
-function send(type, a, b = 0) {
+function send(type, a, b = 0, c = 0) {
   const head = Atomics.load(ring, 1);
   const slot = 4 + 4 * head;
   ring[slot] = type;
   ring[slot + 1] = a;
   ring[slot + 2] = b;
-  ring[slot + 3] = 0;
+  ring[slot + 3] = c;
   Atomics.store(ring, 1, (head + 1) % RING);
   Atomics.add(ring, 0, 1);
   Atomics.notify(ring, 0);
@@ -36,6 +39,7 @@ const seen = {frames: 0, bytes: 0, texts: [], logs: [], mode: null, ended: null,
 const worker = new Worker(path.join(__dirname, 'worker-host.js'),
                           {workerData: {site, worker: path.join(__dirname, '../../../web/worker.js')}});
 worker.on('message', (m) => {
+  if (process.env.MORVEL_SHOW_MESSAGES && m.type !== 'frame') console.log('message: ' + JSON.stringify(m).slice(0, 100));
   if (m.type === 'frame') {
     assert.strictEqual(m.rgba.byteLength, m.width * m.rows * 4);
     seen.frames++;
@@ -51,6 +55,8 @@ worker.on('message', (m) => {
     console.log('log: ' + m.text);
   } else if (m.type === 'status') {
     console.log('status: ' + m.text);
+  } else if (m.type === 'hostkey') {
+    seen.hostKeys = (seen.hostKeys || []).concat(m.key);
   } else if (m.type === 'ended') {
     seen.ended = m;
     seen.ends = (seen.ends || 0) + 1;
@@ -101,6 +107,14 @@ async function click(x, y) {
   await until('a still desktop', () => Date.now() - seen.lastFrame > QUIET_MS, 60000);
   console.log(`desktop ${width}x${height} after ${((seen.firstFrame - started) / 1000).toFixed(2)} s, ` +
               `${seen.frames} frames, ${seen.bytes} bytes`);
+
+  // The machine's own keys go to the page, and nothing of them to the programs.
+  send(3, SDLK_F5, KMOD_LCTRL);
+  send(3, SDLK_RETURN, KMOD_LALT);
+  send(3, SDLK_RETURN, KMOD_LALT, 1); // held: repeats
+  await until('the machine\'s keys', () => (seen.hostKeys || []).length >= 2, 5000);
+  await sleep(200);
+  assert.deepStrictEqual(seen.hostKeys, ['screenshot', 'fullscreen']);
 
   // The welcome screen gone, the Information window opened from the task bar's menu, dragged
   // by its title bar at the pace of a mouse, closed, and the shell shut down.
