@@ -80,6 +80,7 @@ void Console::write(const char* text, Stream stream) {
 
 void Console::putCell(uint8_t character, uint8_t attribute) {
     cells_[cursorY_][cursorX_] = TextCell{character, attribute};
+    ++revision_;
     if (terminal_) terminal_->cellWritten(*this);
     if (++cursorX_ == COLUMNS) {
         cursorX_ = 0;
@@ -105,6 +106,7 @@ void Console::scrollUp() {
     if (terminal_) terminal_->beforeScroll(*this);
     std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
     cells_.back().fill(TextCell{});
+    ++revision_;
 }
 
 void Console::gotoXY(int column, int row) {
@@ -116,6 +118,7 @@ void Console::gotoXY(int column, int row) {
 void Console::clear() {
     if (terminal_) terminal_->beforeClear(*this);
     for (auto& row : cells_) row.fill(TextCell{});
+    ++revision_;
     cursorX_ = 0;
     cursorY_ = 0;
 }

@@ -56,6 +56,8 @@ public:
     const TextCell& cell(int column, int row) const; // from 0; off the screen: a blank cell
     std::string rowText(int row) const;  // trailing blanks removed
     std::string screenText() const;      // 25 rows, each with a line end
+    // Counts every change of the cells: a mirror that saw this number has seen the screen.
+    uint64_t revision() const { return revision_; }
 
     // Ends the mirror: rows not yet shown are written and the terminal is given back.
     void finish();
@@ -78,6 +80,7 @@ private:
 
     Clock& clock_;
     std::array<std::array<TextCell, COLUMNS>, ROWS> cells_{};
+    uint64_t revision_ = 0;
     int cursorX_ = 0, cursorY_ = 0;
     uint8_t color_ = 0x07;
     std::deque<uint8_t> keys_;

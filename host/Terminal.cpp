@@ -242,7 +242,10 @@ void Terminal::flush(const Console& console) {
     if (style_ != Style::Ansi || finished_) return;
     std::string out;
     if (!drawn_) out += "\x1b[0m\x1b[H\x1b[2J";
-    for (int row = 0; row < Console::ROWS; ++row) {
+    // A program polling the keyboard flushes on every poll: the cells are looked at only when
+    // one of them has changed since.
+    const bool cellsShown = drawn_ && console.revision() == drawnRevision_;
+    for (int row = 0; row < Console::ROWS && !cellsShown; ++row) {
         for (int column = 0; column < Console::COLUMNS; ++column) {
             const TextCell& cell = console.cell(column, row);
             if (drawn_ && sameCell(cell, shadow_[row][column])) continue;
@@ -252,6 +255,7 @@ void Terminal::flush(const Console& console) {
         }
     }
     drawn_ = true;
+    drawnRevision_ = console.revision();
     const int cursorX = console.whereX() - 1, cursorY = console.whereY() - 1;
     if (cursorX != hostCursorX_ || cursorY != hostCursorY_) {
         out += cursorTo(cursorX, cursorY);

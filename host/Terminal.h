@@ -90,6 +90,7 @@ private:
     std::array<bool, Console::ROWS> shown_{}; // plain: rows already written
     Screen shadow_{};                        // ansi: what the tty shows
     bool drawn_ = false;
+    uint64_t drawnRevision_ = 0; // the console's revision the tty shows
     int hostAttribute_ = -1;                 // ansi: the tty's current attribute
     int hostCursorX_ = -1, hostCursorY_ = -1;
     int writesSinceFlush_ = 0;

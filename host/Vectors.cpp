@@ -46,17 +46,32 @@ std::string Vectors::overwrittenWarning() const {
 }
 
 dos::FarPtr Vectors::codeAddress(dos::InterruptHandler handler, int image) {
-    for (size_t i = 1; i < code_.size(); ++i)
-        if (code_[i].handler == handler && code_[i].image == image && code_[i].live)
-            return dos::FarPtr{uint16_t(i), CODE_SEGMENT};
-    if (handler == nullptr || code_.size() > 0xFFFF) return {};
-    code_.push_back(Code{handler, image, true});
-    return dos::FarPtr{uint16_t(code_.size() - 1), CODE_SEGMENT};
+    if (handler == nullptr) return {};
+    const CodeKey key{reinterpret_cast<uintptr_t>(handler), image};
+    if (auto it = liveCode_.find(key); it != liveCode_.end()) return dos::FarPtr{it->second, CODE_SEGMENT};
+    uint16_t offset = 0;
+    if (code_.size() <= 0xFFFF) {
+        offset = uint16_t(code_.size());
+        code_.push_back(Code{handler, image, true});
+    } else {
+        // Every offset has been given: those of unloaded programs come back, the longest dead
+        // first, so that an address a careless program kept leads nowhere for as long as it can.
+        if (dead_.empty()) return {};
+        offset = dead_.front();
+        dead_.pop_front();
+        code_[offset] = Code{handler, image, true};
+    }
+    liveCode_.emplace(key, offset);
+    return dos::FarPtr{offset, CODE_SEGMENT};
 }
 
 void Vectors::killImage(int image) {
-    for (Code& c : code_)
-        if (c.image == image) c.live = false;
+    for (size_t i = 1; i < code_.size(); ++i)
+        if (code_[i].image == image && code_[i].live) {
+            code_[i].live = false;
+            liveCode_.erase(CodeKey{reinterpret_cast<uintptr_t>(code_[i].handler), image});
+            dead_.push_back(uint16_t(i));
+        }
 }
 
 bool Vectors::isActive(int image) const {

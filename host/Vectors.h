@@ -3,10 +3,13 @@
 // address names an entry of the code table; entries of an unloaded program are dead, and
 // calling a dead or null address returns at once, as an IRET would.
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 #include "platform/Interrupts.h"
 
@@ -91,6 +94,9 @@ private:
     uint8_t* table_; // 0000:0000 in the arena
     std::array<dos::FarPtr, 256> shadow_{}; // what the table should hold
     std::vector<Code> code_{Code{}}; // offset n names code_[n]; offset 0 is null, never live
+    std::deque<uint16_t> dead_;      // offsets of unloaded programs' code, in the order they died
+    using CodeKey = std::pair<uintptr_t, int>; // a handler and its image
+    std::map<CodeKey, uint16_t> liveCode_;     // the offset of every live entry
     const Activation* innermost_ = nullptr;
     bool watchReturns_ = false;
     bool interruptsEnabled_ = true;

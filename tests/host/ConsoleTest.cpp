@@ -311,6 +311,26 @@ TEST_F(AnsiMirror, SendsOnlyChangedCells) {
     EXPECT_EQ(out, "\x1b[1;1HXCY"); // the short gap is redrawn, not skipped by a position
 }
 
+// Flushing only looks at the cells when one has changed: a clear and a scroll change them too.
+TEST_F(AnsiMirror, AClearAndAScrollReachTheTtyWithNothingWrittenAfterThem) {
+    console.standardOutput("top");
+    console.gotoXY(1, 25);
+    console.standardOutput("bottom");
+    console.flush();
+    out.clear();
+    console.clear();
+    console.flush();
+    EXPECT_NE(out.find("   "), std::string::npos) << "the cleared cells are drawn";
+    console.gotoXY(1, 25);
+    console.standardOutput("last");
+    console.flush();
+    out.clear();
+    console.gotoXY(1, 25);
+    console.standardOutput("\n"); // scrolls: "last" moves up a row
+    console.flush();
+    EXPECT_NE(out.find("\x1b[24;1Hlast"), std::string::npos) << out;
+}
+
 TEST_F(AnsiMirror, FlushesAfterAFewHundredWritesNotPerCharacter) {
     console.standardOutput("a few characters");
     EXPECT_EQ(out, "");

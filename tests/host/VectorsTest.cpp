@@ -64,6 +64,26 @@ TEST_F(VectorsTest, AddressesOfAKilledImageReturnAtOnce) {
     EXPECT_EQ(r.ax, 0);
 }
 
+// Programs started and ended for ever never use up the 65535 code offsets: once every offset
+// has been given, those of unloaded programs are given again, the longest dead first.
+TEST_F(VectorsTest, OffsetsOfUnloadedProgramsComeBackOnceAllHaveBeenGiven) {
+    dos::FarPtr firstDead = vectors.codeAddress(marker, 5);
+    dos::FarPtr secondDead = vectors.codeAddress(other, 6);
+    vectors.killImage(6); // dies first
+    vectors.killImage(5);
+    dos::FarPtr last;
+    for (int image = 7; image < 7 + 0xFFFF - 2; ++image) last = vectors.codeAddress(marker, image);
+    EXPECT_EQ(last.offset, 0xFFFF);
+    dos::FarPtr reused = vectors.codeAddress(other, 90000);
+    EXPECT_EQ(reused, secondDead);
+    EXPECT_EQ(vectors.codeAddress(marker, 90001), firstDead);
+    EXPECT_EQ(vectors.codeAddress(marker, 90002), dos::FarPtr{}) << "no dead offset is left";
+    vectors.set(0x94, reused);
+    dos::Registers r;
+    vectors.raise(0x94, r);
+    EXPECT_EQ(r.bx, 0x5678);
+}
+
 // Only the addresses codeAddress gave run anything: not offset 0, not the one after the
 // last given, not the last given in another segment.
 TEST_F(VectorsTest, AddressesNeverGivenReturnAtOnce) {
