@@ -1,7 +1,7 @@
 // Boots the browser build under node, as the page would run it: web/worker.js with the real
 // machine of a site folder, the input ring filled from here. It waits for the desktop, opens a
 // window, drags it, closes it and shuts the shell down through its menu, after the machine's own
-// keys have gone to the page (MORVEL_SHOW_MESSAGES=1 prints every message); it prints the
+// keys have gone to the page and F1 to the desktop (MORVEL_SHOW_MESSAGES=1 prints every message); it prints the
 // figures (frames, bytes, frames a second while dragging) and fails on a run without a desktop
 // or status 0.
 //   node tests/web/unit/boot-node.js SITE
@@ -16,7 +16,7 @@ const QUIET_MS = 1500;
 const DRAG_STEPS = 120;
 const DRAG_STEP_MS = 1000 / 60;
 const SDLK_RETURN = 13;
-const SDLK_F5 = 0x4000003e;
+const SDLK_F1 = 0x4000003a, SDLK_F5 = 0x4000003e;
 const KMOD_LCTRL = 0x40, KMOD_LALT = 0x100;
 
 const input = new SharedArrayBuffer((4 + 4 * RING) * 4);
@@ -120,6 +120,17 @@ async function click(x, y) {
   // by its title bar at the pace of a mouse, closed, and the shell shut down.
   send(3, SDLK_RETURN, 0);
   await quiet();
+  // A key without a character reaches the programs: F1 opens the desktop's About box, Enter
+  // closes it.
+  const deskFrames = seen.frames;
+  send(3, SDLK_F1, 0);
+  await sleep(300);
+  await quiet();
+  assert.ok(seen.frames > deskFrames, 'F1 changed nothing on the desktop');
+  const aboutFrames = seen.frames;
+  send(3, SDLK_RETURN, 0);
+  await quiet();
+  assert.ok(seen.frames > aboutFrames, 'Enter did not close the About box');
   await click(35, 465);
   await click(30, 385);
   await quiet();
