@@ -23,7 +23,7 @@ constexpr uint32_t MEMORY_LIMIT = 64u << 20;
 constexpr uint32_t TABLE_LIMIT = 1u << 20;
 constexpr uint32_t ALIGN_LIMIT = 16; // 2^16 bytes or entries, a wasm page
 
-enum Section : uint8_t { CUSTOM = 0, IMPORT = 2, FUNCTION = 3, CODE = 10, DATA = 11, DATA_COUNT = 12 };
+enum Section : uint8_t { CUSTOM = 0, IMPORT = 2, FUNCTION = 3, EXPORT = 7, CODE = 10, DATA = 11, DATA_COUNT = 12 };
 // Where each kind of section stands in a module, by its id: each once at most, in this order;
 // custom sections anywhere.
 constexpr uint8_t RANK[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 11, 6};
@@ -136,6 +136,7 @@ public:
             const char* fault = nullptr;
             switch (id) {
             case IMPORT: fault = imports(body); break;
+            case EXPORT: fault = exports(body); break;
             case FUNCTION:
                 if (!body.u32(functions_)) fault = "its function section is damaged";
                 break;
@@ -257,6 +258,22 @@ private:
             if (!whole) return DAMAGED_IMPORTS;
         }
         return body.empty() ? nullptr : DAMAGED_IMPORTS;
+    }
+
+    // The names of its exported functions: the machine looks for its entry among them.
+    const char* exports(Reader body) {
+        constexpr const char* DAMAGED_EXPORTS = "its export section is damaged";
+        constexpr uint8_t FUNCTION_EXPORT = 0, LAST_KIND = 4;
+        uint32_t count = 0;
+        if (!body.u32(count)) return DAMAGED_EXPORTS;
+        for (uint32_t i = 0; i < count; ++i) {
+            std::string_view name;
+            uint8_t kind = 0;
+            uint32_t index = 0;
+            if (!body.name(name) || !body.byte(kind) || kind > LAST_KIND || !body.u32(index)) return DAMAGED_EXPORTS;
+            if (kind == FUNCTION_EXPORT) layout_.functionExports.push_back(name);
+        }
+        return body.empty() ? nullptr : DAMAGED_EXPORTS;
     }
 
     // Each active segment starts at the memory base and no further: its address is the base

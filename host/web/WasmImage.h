@@ -6,6 +6,7 @@
 // DOS refuses a bad program, and the data segments be known to lie in the module's own memory.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace host::wasm {
@@ -22,6 +23,7 @@ struct ImageLayout {
     // From the dynamic-link section; the alignments as exponents of two.
     uint32_t memorySize = 0, memoryAlign = 0, tableSize = 0, tableAlign = 0;
     std::vector<DataSegment> data; // the active data segments, in file order
+    std::vector<std::string_view> functionExports; // the names of the functions it exports (in the file's bytes)
 };
 
 // Why `bytes` is no program image of the browser machine, in a few words; nullptr when it is

@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/ImageLoader.h"
@@ -200,7 +202,12 @@ class SideModuleLoader final : public ImageLoader {
 public:
     const char* fault(const uint8_t* bytes, size_t size) const override {
         wasm::ImageLayout layout;
-        return wasm::readImage(bytes, size, layout);
+        if (const char* fault = wasm::readImage(bytes, size, layout)) return fault;
+        // Data of that name, called, would stop the whole machine on a trap.
+        const auto& names = layout.functionExports;
+        if (std::find(names.begin(), names.end(), std::string_view(ENTRY_NAME)) == names.end())
+            return "its entry dosProgramMain is not a function it exports";
+        return nullptr;
     }
 
     std::unique_ptr<ImageInstance> prepare(const std::string& dosPath, std::vector<uint8_t> bytes) override {

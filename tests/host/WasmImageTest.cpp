@@ -151,6 +151,9 @@ TEST(WasmImage, TheToolchainsSideModuleIsTakenWithItsOneSegmentOverItsWholeMemor
     EXPECT_EQ(c.layout.data[0].size, 76u);
     EXPECT_EQ(segmentText(c, 0).substr(0, 13), std::string("Side by side\0", 13));
     EXPECT_EQ(c.layout.data[0].bytes, c.file.data() + 417);
+    // Its exports: the constructors, the entry, a member function; its vtable is no function.
+    const std::vector<std::string_view> functions{"__wasm_call_ctors", "dosProgramMain", "_ZNK8Triangle5sidesEv"};
+    EXPECT_EQ(c.layout.functionExports, functions);
 }
 
 TEST(WasmImage, TheToolchainsSideModuleCutAnywhereIsRefused) {
