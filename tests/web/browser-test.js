@@ -3,8 +3,8 @@
 // visit by real mouse and key events, each step's screen compared pixel for pixel with a
 // headless run of the same steps on the native build; then the figures of the page.
 //   node browser-test.js BUILD_NATIVE BUILD_WEB
-// Pictures land in $MORVEL_WEB_OUT (default: $TMPDIR/morvel-web-story): browser/, headless/
-// and, for a step that differs, NAME.diff.png.
+// Pictures land in $MORVEL_WEB_OUT (default: $TMPDIR/morvel-web-story): headless/, browser/,
+// slow/ and, for a step that differs, its difference picture beside its picture.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -214,16 +214,16 @@ class BrowserStory {
                                                [masks, SETTLE_GAP_MS, Math.max(0, deadline - Date.now())]);
       const got = await this.picture();
       writePicture(path.join(this.out, this.folder, `${step.shot}.png`), got);
-      if (!settled) fail(`'${step.shot}': the screen did not settle within ${PATIENCE_MS / 1000} s`);
+      if (!settled) fail(`${this.folder}: '${step.shot}': the screen did not settle within ${PATIENCE_MS / 1000} s`);
       const result = comparePictures(got, expected, masks);
       if (result.same) return;
       const moving = Date.now() < deadline &&
         await this.page.evaluate(([m, ms]) => window.__story.changes(m, ms), [masks, PAUSE_MS]);
       if (!moving) {
-        if (!result.problem) writePicture(path.join(this.out, `${step.shot}.diff.png`), differencePicture(result, expected, masks));
-        fail(`'${step.shot}': the browser's picture is not the headless run's: ${describeDifference(result, got, expected)} ` +
+        if (!result.problem) writePicture(path.join(this.out, this.folder, `${step.shot}.diff.png`), differencePicture(result, expected, masks));
+        fail(`${this.folder}: '${step.shot}': the browser's picture is not the headless run's: ${describeDifference(result, got, expected)} ` +
              `(both kept: ${this.out}/${this.folder}/${step.shot}.png, ${this.out}/headless/${step.shot}.png, ` +
-             `the difference in ${this.out}/${step.shot}.diff.png)`);
+             `the difference in ${this.out}/${this.folder}/${step.shot}.diff.png)`);
       }
     }
   }
@@ -294,11 +294,11 @@ async function runStory(page, out, folder, expected, server, figures = null) {
   const deadline = Date.now() + PATIENCE_MS;
   let status = null;
   while ((status = await endedStatus(page)) === null && Date.now() < deadline) await sleep(100);
-  if (status === null) fail(`the page did not report its end within ${PATIENCE_MS / 1000} s of the story's last step`);
-  if (status !== 0) fail(`the page reported its end with status ${status}`);
+  if (status === null) fail(`${folder}: the page did not report its end within ${PATIENCE_MS / 1000} s of the story's last step`);
+  if (status !== 0) fail(`${folder}: the page reported its end with status ${status}`);
   const farewell = await page.evaluate(() => window.morvel.textScreen());
   if (!farewell || !farewell.includes('Thank you for using Morvel')) {
-    fail(`the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
+    fail(`${folder}: the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
   }
   console.log(`ok: ${folder}: the shell shut down, the page shows the farewell and reported its end, status 0`);
 }
