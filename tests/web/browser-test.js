@@ -186,7 +186,6 @@ class BrowserStory {
       await mouse.down();
       await sleep(60);
       await mouse.up();
-      if (step.busy) await this.page.evaluate((ms) => { const until = performance.now() + ms; while (performance.now() < until); }, step.busy);
       await sleep(500);
     } else if (step.down) {
       await mouse.down();

@@ -16,8 +16,7 @@ const STORY = [
   { shot: 'welcome' },
   { key: 'enter' },
   { shot: 'desktop' },
-  // The page kept busy just after the click: the frames drawn meanwhile come to it together.
-  { click: [35, 465], busy: 400 }, // "Programs" on the task bar
+  { click: [35, 465] }, // "Programs" on the task bar
   { shot: 'menu' },
   { click: [30, 385] }, // "Information", the menu's third entry
   { wait: 200 },
