@@ -33,7 +33,7 @@ function checkArguments(argv) {
     [path.join(nativeDir, 'morvel'), 'the native build\'s morvel'],
     [path.join(nativeDir, 'drive'), 'the native build\'s drive'],
     [path.join(webDir, 'site', 'index.html'), 'the web build\'s page (tools/web.sh --build-only makes it)'],
-    [CHROMIUM, 'chromium (tools/setup.sh installs it)'],
+    [CHROMIUM, 'chromium (tools/setup.sh --web installs it)'],
   ];
   for (const [file, what] of need) if (!fs.existsSync(file)) fail(`${what} is missing: no ${file}`);
   return { morvel: need[0][0], drive: need[1][0], site: path.join(webDir, 'site') };
