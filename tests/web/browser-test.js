@@ -197,7 +197,7 @@ class BrowserStory {
       await this.page.setViewportSize({ width: step.viewport[0], height: step.viewport[1] });
       await sleep(300);
     } else if (step.key) {
-      await this.page.keyboard.press({ enter: 'Enter' }[step.key] || step.key);
+      await this.page.keyboard.press({ enter: 'Enter', f10: 'F10', down: 'ArrowDown' }[step.key] || step.key);
       await sleep(300);
     }
   }

@@ -34,6 +34,11 @@ const STORY = [
   { click: [529, 107] }, // its close box
   { wait: 200 },
   { shot: 'closed' },
+  // Keys without a character: the menu opened by F10, its light moved by Down.
+  { key: 'f10' },
+  { key: 'down' },
+  { shot: 'menu-keys' },
+  { click: [600, 300] }, // the empty desktop closes the menu
   { click: [600, 466] }, // "Shut down"
   { shot: 'question' },
   { key: 'enter' }, // and yes to the question that asks first
