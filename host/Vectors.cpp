@@ -9,7 +9,7 @@ namespace host {
 
 Vectors* currentVectors = nullptr;
 
-Vectors::Vectors(Memory& memory) : memory_(memory), table_(memory.atLinear(0, 256 * 4)) {
+Vectors::Vectors(Memory& memory) : table_(memory.atLinear(0, 256 * 4)) {
     for (unsigned v = 0; v < shadow_.size(); ++v) shadow_[v] = get(uint8_t(v));
 }
 

@@ -90,7 +90,6 @@ private:
         int image = MACHINE_IMAGE;
         bool live = false;
     };
-    Memory& memory_;
     uint8_t* table_; // 0000:0000 in the arena
     std::array<dos::FarPtr, 256> shadow_{}; // what the table should hold
     std::vector<Code> code_{Code{}}; // offset n names code_[n]; offset 0 is null, never live
