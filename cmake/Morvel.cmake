@@ -21,32 +21,25 @@ function(morvel_system_library name)
   morvel_warnings(${name})
 endfunction()
 
-# A program image: a shared object that binds only to the machine, installed in a drive
-# under its DOS path.
+# A program image: a shared object that binds only to the machine (a wasm side module in the
+# browser build), installed in a drive under its DOS path.
 #   morvel_program(target DRIVE dir DOSPATH path SOURCES ... [LIBRARIES ...])
 function(morvel_program target)
   cmake_parse_arguments(P "" "DRIVE;DOSPATH" "SOURCES;LIBRARIES" ${ARGN})
   if(MORVEL_WEB)
     # A wasm side module: the machine's functions are bound when the machine loads it.
     add_executable(${target} ${P_SOURCES})
-    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-                                               SUFFIX ".wasm" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
+    set_target_properties(${target} PROPERTIES SUFFIX ".wasm" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
     target_link_libraries(${target} PRIVATE ${P_LIBRARIES} morvel_platform)
     target_link_options(${target} PRIVATE -sSIDE_MODULE=2 -sEXPORTED_FUNCTIONS=_dosProgramMain)
     set_property(GLOBAL APPEND PROPERTY MORVEL_PROGRAMS ${target})
-    morvel_warnings(${target})
-    get_filename_component(dir ${P_DRIVE}/${P_DOSPATH} DIRECTORY)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${P_DRIVE}/${P_DOSPATH}
-      VERBATIM)
-    return()
+  else()
+    add_library(${target} MODULE ${P_SOURCES})
+    set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
+    target_link_libraries(${target} PRIVATE ${P_LIBRARIES} morvel_platform morvel_machine)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
-  add_library(${target} MODULE ${P_SOURCES})
-  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-                                             PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
-  target_link_libraries(${target} PRIVATE ${P_LIBRARIES} morvel_platform morvel_machine)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   morvel_warnings(${target})
   get_filename_component(dir ${P_DRIVE}/${P_DOSPATH} DIRECTORY)
   add_custom_command(TARGET ${target} POST_BUILD
