@@ -70,8 +70,6 @@ namespace {
 
 constexpr const char* KERNEL_PATH = "C:\\MORVEL\\MORVEL.EXE";
 
-constexpr uint32_t MIN_SPEED = 60; // one poll a frame
-constexpr uint32_t MAX_SPEED = 10'000'000;
 constexpr uint64_t MAX_TIMEOUT_POLLS = 1'000'000'000'000;
 
 template <typename Number>
@@ -130,9 +128,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, const std::st
             if (auto v = value(i); v && !parseNumber(*v, cl.machine.timeoutPolls, MAX_TIMEOUT_POLLS, 1))
                 cl.error = "--timeout-polls takes a number of input polls from 1 to " + std::to_string(MAX_TIMEOUT_POLLS);
         } else if (a == "--speed") {
-            if (auto v = value(i); v && !parseNumber(*v, cl.machine.speed, MAX_SPEED, MIN_SPEED))
-                cl.error = "--speed takes a number of input polls per second from " + std::to_string(MIN_SPEED) +
-                           " to " + std::to_string(MAX_SPEED);
+            if (auto v = value(i);
+                v && !parseNumber(*v, cl.machine.speed, MachineOptions::MAX_SPEED, MachineOptions::MIN_SPEED))
+                cl.error = "--speed takes a number of input polls per second from " + std::to_string(MachineOptions::MIN_SPEED) +
+                           " to " + std::to_string(MachineOptions::MAX_SPEED);
         } else if (a == "run") {
             runGiven = true;
             if (auto v = value(i)) cl.program = *v;

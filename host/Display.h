@@ -1,6 +1,7 @@
 #pragma once
 // Where the machine shows its screen and gets its input from: a real window, or nothing at
 // all (headless). Nothing else in the machine knows which one runs.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,36 @@ public:
     virtual void buttonChanged(MouseButton button, bool down) = 0;
     virtual void keyByte(uint8_t byte) = 0;        // a character of code page 437
     virtual void extendedKey(uint8_t scanCode) = 0; // a key without a character: 0, then this
+};
+
+// The mouse buttons a display has reported down: each change is reported once. Buttons held
+// when the screen goes away are let go at the next pump, since no release can reach the
+// machine through a screen that is not there.
+class HeldButtons {
+public:
+    void set(MouseButton button, bool down, InputSink& sink) {
+        bool& held = held_[size_t(button)];
+        if (held == down) return;
+        held = down;
+        sink.buttonChanged(button, down);
+    }
+    void releaseAll(InputSink& sink) {
+        set(MouseButton::Left, false, sink);
+        set(MouseButton::Right, false, sink);
+    }
+    bool anyDown() const { return held_[0] || held_[1]; }
+    void screenGone() {
+        if (anyDown()) releaseOwed_ = true;
+    }
+    void pumped(InputSink& sink) {
+        if (!releaseOwed_) return;
+        releaseAll(sink);
+        releaseOwed_ = false;
+    }
+
+private:
+    std::array<bool, 2> held_{};
+    bool releaseOwed_ = false;
 };
 
 class Display {

@@ -22,7 +22,7 @@ public:
     // when it cannot be loaded or has no entry that is a function of its own.
     virtual bool open(std::string& why) = 0;
     virtual ProgramEntry entry() const = 0;
-    // Whether `code` (a function of some image) belongs to this instance.
+    // Whether `code` (a function of some image) belongs to this instance; never before it opened.
     virtual bool holds(const void* code) const = 0;
 };
 

@@ -42,6 +42,8 @@ struct MachineOptions {
     bool endWhenInputOver = false;
 
     static constexpr uint32_t DEFAULT_SPEED = 6000;
+    static constexpr uint32_t MIN_SPEED = 60; // one poll a frame
+    static constexpr uint32_t MAX_SPEED = 10'000'000;
     static constexpr int POLL_LIMIT_STATUS = 3;  // exit status of a run ended by timeoutPolls
     static constexpr int NO_DISPLAY_STATUS = 2;  // exit status when no window can be opened
     static constexpr int NO_REPORT_STATUS = 2;   // when the power-off report cannot be written

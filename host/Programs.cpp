@@ -74,7 +74,6 @@ struct Programs::Image {
     uint16_t psp = 0;
     uint16_t environment = 0;
     std::unique_ptr<ImageInstance> code; // prepared at load, opened when it starts
-    bool opened = false;
     uint32_t heapNext = PSP_BYTES; // offsets from the prefix
     uint32_t heapEnd = PSP_BYTES + HEAP_BYTES;
     bool resident = false;
@@ -132,7 +131,7 @@ Programs::Image* Programs::running() const { return find(vectors_.runningImage()
 int Programs::imageOf(const void* code) const {
     if (code == nullptr) return Vectors::MACHINE_IMAGE;
     for (auto& image : images_)
-        if (image->opened && image->code->holds(code)) return image->id;
+        if (image->code && image->code->holds(code)) return image->id;
     return Vectors::MACHINE_IMAGE;
 }
 
@@ -257,8 +256,7 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
         processes_.push_back(image.psp);
         Vectors::Activation active(vectors_, image.id); // its static constructors already run as this program
         std::string why;
-        image.opened = image.code->open(why);
-        ProgramEntry entry = image.opened ? image.code->entry() : nullptr;
+        ProgramEntry entry = image.code->open(why) ? image.code->entry() : nullptr;
         if (entry == nullptr) {
             refuse(image.dosPath, why.c_str());
         } else {
@@ -345,7 +343,6 @@ void Programs::removeImage(Image& image) {
 
 void Programs::unload(Image& image) {
     vectors_.killImage(image.id);
-    image.opened = false;
     image.code.reset();
 }
 

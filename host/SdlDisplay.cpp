@@ -123,7 +123,7 @@ void SdlDisplay::graphicsStarted(int width, int height) {
 }
 
 void SdlDisplay::graphicsEnded() {
-    if (held_[0] || held_[1]) releaseOwed_ = true;
+    buttons_.screenGone();
     closeWindow();
     frame_.forget();
     width_ = height_ = 0;
@@ -252,10 +252,7 @@ void SdlDisplay::draw() {
 }
 
 void SdlDisplay::pump(InputSink& sink) {
-    if (releaseOwed_) {
-        releaseAll(sink);
-        releaseOwed_ = false;
-    }
+    buttons_.pumped(sink);
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, sink);
     if (dirty_) draw();
@@ -296,7 +293,7 @@ void SdlDisplay::windowEvent(const SDL_WindowEvent& event, InputSink& sink) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: refit(); break;
     case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: releaseAll(sink); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: buttons_.releaseAll(sink); break;
     case SDL_WINDOWEVENT_ENTER:
     case SDL_WINDOWEVENT_LEAVE: releaseThoseLetGo(sink); break;
     // The programs decide: Esc asks the kernel to shut down, which closes the window.
@@ -327,28 +324,17 @@ void SdlDisplay::mouseButton(const SDL_MouseButtonEvent& event, InputSink& sink)
     }
     bool down = event.state == SDL_PRESSED;
     if (window_) movePointer(event.x, event.y, sink);
-    setButton(button, down, sink);
+    buttons_.set(button, down, sink);
 }
 
-void SdlDisplay::setButton(MouseButton button, bool down, InputSink& sink) {
-    bool& held = held_[size_t(button)];
-    if (held == down) return;
-    held = down;
-    sink.buttonChanged(button, down);
-}
-
-void SdlDisplay::releaseAll(InputSink& sink) {
-    setButton(MouseButton::Left, false, sink);
-    setButton(MouseButton::Right, false, sink);
-}
 
 // The pointer crossed the window's edge: a button the pointer no longer holds down was let go
 // where the window could not see it.
 void SdlDisplay::releaseThoseLetGo(InputSink& sink) {
-    if (!held_[0] && !held_[1]) return;
+    if (!buttons_.anyDown()) return;
     uint32_t state = SDL_GetGlobalMouseState(nullptr, nullptr);
     for (MouseButton b : {MouseButton::Left, MouseButton::Right}) {
-        if (!(state & buttonMask(b))) setButton(b, false, sink);
+        if (!(state & buttonMask(b))) buttons_.set(b, false, sink);
     }
 }
 

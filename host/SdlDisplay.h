@@ -36,7 +36,6 @@ public:
     bool isHeadless() const override { return false; }
 
 private:
-    static constexpr size_t BUTTONS = 2;
 
     SdlDisplay() = default;
     bool openWindow(int width, int height);
@@ -54,8 +53,6 @@ private:
     void textInput(const char* text, InputSink& sink);
     void movePointer(int windowX, int windowY, InputSink& sink);
     void mouseButton(const SDL_MouseButtonEvent& event, InputSink& sink);
-    void setButton(MouseButton button, bool down, InputSink& sink);
-    void releaseAll(InputSink& sink);
     void releaseThoseLetGo(InputSink& sink);
     bool ours(uint32_t windowId) const;
 
@@ -73,8 +70,7 @@ private:
     ArgbPalette palette_;                 // and its DAC
     bool dirty_ = false;                  // the window needs drawing again
     int pointerX_ = -1, pointerY_ = -1;   // as last reported
-    std::array<bool, BUTTONS> held_{};
-    bool releaseOwed_ = false;            // buttons were held when the window closed
+    HeldButtons buttons_;
     bool swallowText_ = false;            // the key just pressed was delivered as a key
     bool windowFailed_ = false;
 };

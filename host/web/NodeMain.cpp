@@ -15,10 +15,8 @@
 #include "host/Input.h"
 #include "host/Machine.h"
 #include "host/Script.h"
+#include "host/web/Kernel.h"
 #include "host/web/WebImages.h"
-#include "platform/Errors.h"
-#include "platform/Files.h"
-#include "platform/Process.h"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
@@ -42,18 +40,10 @@ int main(int argc, char** argv) {
     if (argc == 4) options.traceFile = argv[3];
     host::Machine machine(options);
     machine.input().setScript(std::move(script));
-    if (dos::DosError e = dos::changeDirectory("C:\\MORVEL"); e != dos::DosError::None) {
-        std::fprintf(stderr, "morvel: C:\\MORVEL: %s\n", dos::errorText(e));
-        return 1;
-    }
-    dos::ExecResult result;
-    if (dos::DosError e = dos::exec("MORVEL.EXE", result); e != dos::DosError::None) {
-        std::fprintf(stderr, "morvel: C:\\MORVEL\\MORVEL.EXE: %s\n", dos::errorText(e));
-        return 1;
-    }
+    const int status = host::web::runKernel();
     std::fputs(machine.console().screenText().c_str(), stdout);
     // What the page would hold after this run: the instances its starts needed, and the heap.
     std::fprintf(stderr, "morvel-node: %zu program instances loaded, %zu of them idle; %zu bytes of heap in use\n",
                  host::web::instancesLoaded(), host::web::instancesIdle(), size_t(mallinfo().uordblks));
-    return result.status;
+    return status;
 }

@@ -13,19 +13,25 @@ add_custom_command(OUTPUT ${imports}
   VERBATIM)
 add_custom_target(morvel_web_imports DEPENDS ${imports})
 
-add_executable(morvel_web ${CMAKE_CURRENT_LIST_DIR}/WebMain.cpp)
-set_target_properties(morvel_web PROPERTIES OUTPUT_NAME morvel SUFFIX ".js"
-                                            RUNTIME_OUTPUT_DIRECTORY ${MORVEL_SITE})
-# The whole machine: every platform function is there for the programs, whoever calls it.
-target_link_libraries(morvel_web PRIVATE -Wl,--whole-archive morvel_machine -Wl,--no-whole-archive)
-target_link_options(morvel_web PRIVATE "@${imports}"
-  -sMAIN_MODULE=2 -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=createMorvel
-  -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608
+# A main module of the machine: every platform function is there for the programs, whoever
+# calls it, and it exports what they import.
+function(morvel_main_module target source)
+  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${source})
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive morvel_machine -Wl,--no-whole-archive)
+  target_link_options(${target} PRIVATE "@${imports}" -sMAIN_MODULE=2 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+                                        -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608 ${ARGN})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${imports})
+  add_dependencies(${target} morvel_web_imports)
+  morvel_warnings(${target})
+endfunction()
+
+morvel_main_module(morvel_web WebMain.cpp
+  -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=createMorvel
   -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS']"
   "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/webio.js")
-set_property(TARGET morvel_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/webio.js ${imports})
-add_dependencies(morvel_web morvel_web_imports)
-morvel_warnings(morvel_web)
+set_target_properties(morvel_web PROPERTIES OUTPUT_NAME morvel SUFFIX ".js"
+                                            RUNTIME_OUTPUT_DIRECTORY ${MORVEL_SITE})
+set_property(TARGET morvel_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/webio.js)
 
 # The page's own files beside the machine.
 file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.js
@@ -36,13 +42,6 @@ foreach(file ${page_files})
 endforeach()
 
 # The same machine for node, headless, for the tests (host/web/NodeMain.cpp).
-add_executable(morvel_node ${CMAKE_CURRENT_LIST_DIR}/NodeMain.cpp)
+morvel_main_module(morvel_node NodeMain.cpp -sENVIRONMENT=node -sNODERAWFS=1)
 set_target_properties(morvel_node PROPERTIES OUTPUT_NAME morvel-node SUFFIX ".js"
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
-target_link_libraries(morvel_node PRIVATE -Wl,--whole-archive morvel_machine -Wl,--no-whole-archive)
-target_link_options(morvel_node PRIVATE "@${imports}"
-  -sMAIN_MODULE=2 -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=8388608)
-set_property(TARGET morvel_node APPEND PROPERTY LINK_DEPENDS ${imports})
-add_dependencies(morvel_node morvel_web_imports)
-morvel_warnings(morvel_node)

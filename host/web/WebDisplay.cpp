@@ -74,7 +74,7 @@ void WebDisplay::graphicsStarted(int width, int height) {
 
 void WebDisplay::graphicsEnded() {
     if (off_) return;
-    if (held_[0] || held_[1]) releaseOwed_ = true;
+    buttons_.screenGone();
     graphics_ = false;
     width_ = height_ = 0;
     frame_.forget();
@@ -145,10 +145,7 @@ bool WebDisplay::inputWaiting() {
 }
 
 void WebDisplay::pump(InputSink& sink) {
-    if (releaseOwed_) {
-        releaseAll(sink);
-        releaseOwed_ = false;
-    }
+    buttons_.pumped(sink);
     const int32_t head = port_->ringLoad(HEAD);
     if (inRing(head) && head != tail_) {
         while (tail_ != head) {
@@ -186,11 +183,11 @@ void WebDisplay::handle(int32_t type, int32_t a, int32_t b, int32_t c, InputSink
         if ((a != 0 && a != 1) || (b != 0 && b != 1)) return;
         // A release always counts: the button may have been pressed before the screen changed.
         if (b == 1 && !graphics_) return;
-        setButton(a == 0 ? MouseButton::Left : MouseButton::Right, b == 1, sink);
+        buttons_.set(a == 0 ? MouseButton::Left : MouseButton::Right, b == 1, sink);
         break;
     case KeyDown: keyDown(a, b, c == KEY_REPEATED, sink); break;
     case Text: textInput(a, sink); break;
-    case FocusLost: releaseAll(sink); break;
+    case FocusLost: buttons_.releaseAll(sink); break;
     default: break;
     }
 }
@@ -205,17 +202,6 @@ void WebDisplay::movePointer(int32_t x, int32_t y, InputSink& sink) {
     sink.pointerMoved(x, y);
 }
 
-void WebDisplay::setButton(MouseButton button, bool down, InputSink& sink) {
-    bool& held = held_[size_t(button)];
-    if (held == down) return;
-    held = down;
-    sink.buttonChanged(button, down);
-}
-
-void WebDisplay::releaseAll(InputSink& sink) {
-    setButton(MouseButton::Left, false, sink);
-    setButton(MouseButton::Right, false, sink);
-}
 
 // The window's rules: the machine's own keys first, then the key's code, and the text the page
 // sends after a key that already gave its code (or none) is dropped. Keys reach the programs

@@ -85,14 +85,11 @@ public:
     bool isHeadless() const override { return false; }
 
 private:
-    static constexpr size_t BUTTONS = 2;
 
     void handle(int32_t type, int32_t a, int32_t b, int32_t c, InputSink& sink);
     void movePointer(int32_t x, int32_t y, InputSink& sink);
     void keyDown(int32_t key, int32_t modifiers, bool repeated, InputSink& sink);
     void textInput(int32_t codePoint, InputSink& sink);
-    void setButton(MouseButton button, bool down, InputSink& sink);
-    void releaseAll(InputSink& sink);
     bool inputWaiting();
     void textChanged();
     bool textDue();
@@ -109,8 +106,7 @@ private:
     std::vector<uint32_t> band_;
     int32_t tail_ = 0;
     int pointerX_ = -1, pointerY_ = -1;
-    std::array<bool, BUTTONS> held_{};
-    bool releaseOwed_ = false;
+    HeldButtons buttons_;
     bool swallowText_ = false;
     bool textOwed_ = false;
     bool textPosted_ = false;

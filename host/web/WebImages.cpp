@@ -50,10 +50,8 @@ struct ProgramFile {
 struct Instance {
     std::shared_ptr<const ProgramFile> file;
     void* handle = nullptr;
-    uint8_t* memory = nullptr;
-    size_t memorySize = 0;
+    uint8_t* memory = nullptr; // where the loader put its memory and its functions
     uintptr_t tableBase = 0;
-    size_t tableSize = 0;
     ProgramEntry entry = nullptr;
     void (*constructors)() = nullptr;
     bool busy = false; // a start holds it
@@ -141,9 +139,7 @@ private:
         }
         in.handle = handle;
         in.memory = static_cast<uint8_t*>(record->memAddress);
-        in.memorySize = record->memSize;
         in.tableBase = reinterpret_cast<uintptr_t>(record->tableAddress);
-        in.tableSize = record->tableSize;
         in.constructors = reinterpret_cast<void (*)()>(dlsym(handle, CONSTRUCTORS));
         in.entry = reinterpret_cast<ProgramEntry>(dlsym(handle, ENTRY_NAME));
         if (in.entry == nullptr) {
@@ -155,7 +151,7 @@ private:
 
     // The memory as the module's data segments lay it out, then its constructors.
     static void renew(Instance& in) {
-        std::memset(in.memory, 0, in.memorySize);
+        std::memset(in.memory, 0, in.file->layout.memorySize);
         for (const wasm::DataSegment& s : in.file->layout.data) std::memcpy(in.memory + s.offset, s.bytes, s.size);
         if (in.constructors != nullptr) in.constructors();
     }
@@ -190,7 +186,7 @@ public:
         if (!opened_) return false;
         const Instance& in = Pool::get().at(slot_);
         const auto index = reinterpret_cast<uintptr_t>(code);
-        return index >= in.tableBase && index - in.tableBase < in.tableSize;
+        return index >= in.tableBase && index - in.tableBase < in.file->layout.tableSize;
     }
 
 private:
