@@ -9,8 +9,8 @@
 #include <string>
 
 #include "bench/BootedShell.h"
-#include "host/Console.h"
-#include "host/Machine.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
 #include "kernel/KernelMain.h"
 #include "kernel/KernelRecord.h"
 #include "kernel/Loader.h"

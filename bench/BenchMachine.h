@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "env/graph/FontFile.h"
-#include "host/Machine.h"
+#include "host/machine/Machine.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Files.h"

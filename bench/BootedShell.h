@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "host/Console.h"
-#include "host/Machine.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
 #include "kernel/KernelMain.h"
 #include "kernel/KernelRecord.h"
 #include "kernel/ProcessTable.h"

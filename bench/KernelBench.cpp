@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/Display.h"
-#include "host/Machine.h"
+#include "host/machine/Display.h"
+#include "host/machine/Machine.h"
 #include "kernel/KernelRecord.h"
 #include "kernel/Pointer.h"
 #include "lib/XmsLibrary.h"

@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "host/Console.h"
-#include "host/Machine.h"
-#include "host/XmsManager.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
+#include "host/machine/XmsManager.h"
 #include "kernel/KernelLog.h"
 #include "kernel/KernelMain.h"
 #include "kernel/KernelRecord.h"

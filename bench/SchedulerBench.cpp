@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench/BootedShell.h"
-#include "host/Console.h"
-#include "host/Machine.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
 #include "kernel/KernelFunctions.h"
 #include "kernel/KernelMain.h"
 #include "kernel/KernelRecord.h"

@@ -4,7 +4,7 @@
 
 namespace morvel::kernel {
 
-constexpr const char* KERNEL_VERSION = "3.11";
+constexpr const char* KERNEL_VERSION = MORVEL_VERSION; // the project's version (CMakeLists.txt)
 constexpr const char* BUG_ADDRESS = "bugs@morvel.invalid";
 
 constexpr const char* KEY_DRIVER = "[HKEY_LOCAL_MACHINE]|[Config]|[Display],Driver,";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Screenshot.h"
+#include "host/machine/Screenshot.h"
 
 namespace testing_support {
 

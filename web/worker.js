@@ -1,6 +1,6 @@
 // The machine's worker. The page posts {type:'start', input, speed} once; the worker loads the
 // drive pack, writes every file of it under /C in the machine's in-memory file system, and runs
-// the machine, which blocks this worker while it waits for input (host/web/WebDisplay.cpp).
+// the machine, which blocks this worker while it waits for input (host/display/WebDisplay.cpp).
 // Whatever way the machine stops, the page is told with an `ended` message.
 'use strict';
 

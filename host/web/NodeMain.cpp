@@ -8,13 +8,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
-#include "host/Console.h"
-#include "host/Input.h"
-#include "host/Machine.h"
-#include "host/Script.h"
+#include "host/display/HeadlessDisplay.h"
+#include "host/machine/Console.h"
+#include "host/machine/Input.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Script.h"
 #include "host/web/Kernel.h"
 #include "host/web/WebImages.h"
 
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     options.terminal = false;
     options.endWhenInputOver = true;
     if (argc == 4) options.traceFile = argv[3];
-    host::Machine machine(options);
+    host::Machine machine(options, std::make_unique<host::HeadlessDisplay>());
     machine.input().setScript(std::move(script));
     const int status = host::web::runKernel();
     std::fputs(machine.console().screenText().c_str(), stdout);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/ImageLoader.h"
+#include "host/machine/ImageLoader.h"
 #include "host/web/WasmImage.h"
 
 namespace host {

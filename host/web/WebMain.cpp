@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "host/Machine.h"
+#include "host/display/WebDisplay.h"
+#include "host/machine/Machine.h"
 #include "host/web/Kernel.h"
-#include "host/web/WebDisplay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The worker's side of the page display (host/web/WebDisplay.cpp): the messages to the page and
+// The worker's side of the page display (host/display/WebDisplay.cpp): the messages to the page and
 // the shared input ring the page fills (Module.morvelInput, set by web/worker.js before main).
 mergeInto(LibraryManager.library, {
   // The ring as an Int32Array, or null (said once) when the page gave none that fits.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/Screenshot.h"
+#include "host/machine/Screenshot.h"
 #include "tests/Picture.h"
 #include "tests/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Screenshot.h"
+#include "host/machine/Screenshot.h"
 #include "tests/apps/AppRun.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/DriveLock.h"
+#include "host/cli/DriveLock.h"
 #include "tests/TestSupport.h"
 #include "tests/programs/ProbeEvents.h"
 

@@ -1,7 +1,7 @@
 #include "tests/fuzz/MachineSetup.h"
 
-#include "host/Display.h"
-#include "host/Machine.h"
+#include "host/machine/Display.h"
+#include "host/machine/Machine.h"
 
 namespace fuzz {
 

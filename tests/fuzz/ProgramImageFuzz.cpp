@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/ProgramImage.h"
+#include "host/machine/ProgramImage.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

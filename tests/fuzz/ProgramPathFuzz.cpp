@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "host/Drive.h"
-#include "host/Machine.h"
+#include "host/machine/Drive.h"
+#include "host/machine/Machine.h"
 #include "kernel/KernelRecord.h"
 #include "kernel/Loader.h"
 #include "lib/XmsLibrary.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Script.h"
+#include "host/machine/Script.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

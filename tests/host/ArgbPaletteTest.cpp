@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "host/ArgbPalette.h"
+#include "host/machine/ArgbPalette.h"
 
 using host::ArgbPalette;
 

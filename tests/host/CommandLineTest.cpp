@@ -1,6 +1,6 @@
 // The options of `morvel` as parsed, and the drive lock as one process sees it.
-#include "host/CommandLine.h"
-#include "host/DriveLock.h"
+#include "host/cli/CommandLine.h"
+#include "host/cli/DriveLock.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,9 +5,9 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include "host/Clock.h"
-#include "host/Console.h"
-#include "host/Terminal.h"
+#include "host/machine/Clock.h"
+#include "host/machine/Console.h"
+#include "host/machine/Terminal.h"
 
 using host::Clock;
 using host::Console;

@@ -1,6 +1,6 @@
 // Drive C: on a temporary host directory: DOS path rules, case-insensitive names, the
 // confinement to the mounted directory, the open-file table and the error texts.
-#include "host/Drive.h"
+#include "host/machine/Drive.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // for a key; display button changes are never lost or left held; and the real `morvel` runs
 // headless, deterministically, with screenshots that keep the palette indices, and ends with
 // the exit statuses it promises.
-#include "host/Input.h"
+#include "host/machine/Input.h"
 #include "tests/Picture.h"
 #include "tests/TestSupport.h"
 
@@ -23,15 +23,15 @@
 #include <chrono>
 #include <vector>
 
-#include "host/Clock.h"
-#include "host/Console.h"
-#include "host/Machine.h"
-#include "host/MouseDriver.h"
+#include "host/machine/Clock.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
+#include "host/machine/MouseDriver.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Mouse.h"
 #include "platform/Process.h"
-#include "platform/Console.h"
 #include "platform/Video.h"
 #include "tests/host/MachineFixture.h"
 #include "tests/programs/DriverScene.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/KeyMap.h"
-#include "host/Terminal.h"
+#include "host/display/KeyMap.h"
+#include "host/machine/Terminal.h"
 
 using host::keymap::DosKey;
 using host::keymap::HostKey;

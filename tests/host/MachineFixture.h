@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Machine.h"
+#include "host/machine/Machine.h"
 
 class MachineTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "host/Memory.h"
+#include "host/machine/Memory.h"
 
 #include <gtest/gtest.h>
 

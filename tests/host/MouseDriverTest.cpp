@@ -1,13 +1,13 @@
 // The INT 33h mouse driver: reset, the host pointer scaled onto the ranges (one unit per pixel
 // and the accelerated eight), set position, ranges, mickeys, buttons; left out, it answers
 // nothing until the mouse driver program installs it.
-#include "host/MouseDriver.h"
+#include "host/machine/MouseDriver.h"
 
 #include <gtest/gtest.h>
 
-#include "host/Console.h"
-#include "host/Machine.h"
-#include "host/Programs.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Programs.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Mouse.h"

@@ -1,7 +1,7 @@
 // The machine runs program images: each a private instance with its own statics, handed
 // over through QMPTR.DAT, resident on a vector, called by INT and simulated interrupts, and
 // unloaded once it freed its memory and its code returned.
-#include "host/Programs.h"
+#include "host/machine/Programs.h"
 
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Drive.h"
-#include "host/Memory.h"
-#include "host/Vectors.h"
-#include "tests/host/MachineFixture.h"
+#include "host/machine/Drive.h"
+#include "host/machine/Memory.h"
+#include "host/machine/Vectors.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"
@@ -25,6 +24,7 @@
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
 #include "tests/TestSupport.h"
+#include "tests/host/MachineFixture.h"
 #include "tests/programs/ProbeEvents.h"
 
 using namespace morvel;

@@ -1,6 +1,6 @@
 // The input script: what its parser refuses (with the line), the DOS bytes of its keys, and
 // how its commands fall on the mouse reads.
-#include "host/Script.h"
+#include "host/machine/Script.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/ShownFrame.h"
+#include "host/display/ShownFrame.h"
 
 using host::ShownFrame;
 

@@ -1,4 +1,4 @@
-#include "host/Tracer.h"
+#include "host/machine/Tracer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/Vectors.h"
+#include "host/machine/Vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/Memory.h"
+#include "host/machine/Memory.h"
 
 namespace {
 

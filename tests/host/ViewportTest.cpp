@@ -1,7 +1,7 @@
 // Where the screen lies in the window, and which pixel the pointer is over.
 #include <gtest/gtest.h>
 
-#include "host/Viewport.h"
+#include "host/display/Viewport.h"
 
 using host::Viewport;
 using host::ViewRect;

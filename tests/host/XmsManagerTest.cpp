@@ -1,11 +1,11 @@
-#include "host/XmsManager.h"
+#include "host/machine/XmsManager.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include "host/Memory.h"
-#include "host/Vectors.h"
+#include "host/machine/Memory.h"
+#include "host/machine/Vectors.h"
 
 using dos::FarPtr;
 using dos::Registers;

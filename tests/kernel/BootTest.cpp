@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/Console.h"
-#include "host/Display.h" // the machine constructor destroys its display argument here
+#include "host/machine/Console.h"
+#include "host/machine/Display.h" // the machine constructor destroys its display argument here
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Process.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Console.h"
+#include "host/machine/Console.h"
 #include "kernel/Font.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelFunctions.h"

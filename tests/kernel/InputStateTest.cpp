@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "host/Console.h"
+#include "host/machine/Console.h"
 #include "kernel/KernelDispatch.h"
 #include "kernel/KernelMain.h"
 #include "kernel/Pointer.h"

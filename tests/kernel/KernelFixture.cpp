@@ -1,6 +1,6 @@
 #include "tests/kernel/KernelFixture.h"
 
-#include "host/Console.h"
+#include "host/machine/Console.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelLog.h"
 #include "kernel/KernelRecord.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Display.h" // the machine constructor destroys its display argument here
+#include "host/machine/Display.h" // the machine constructor destroys its display argument here
 #include "tests/host/MachineFixture.h"
 
 namespace kerneltest {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/Console.h"
+#include "host/machine/Console.h"
 #include "kernel/InputState.h"
 #include "kernel/Pointer.h"
 #include "lib/XmsLibrary.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/Console.h"
+#include "host/machine/Console.h"
 #include "kernel/InputState.h"
 #include "kernel/MouseDriver.h"
 #include "kernel/Registry.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Console.h"
+#include "host/machine/Console.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 #include "protocol/SharedRecord.h"

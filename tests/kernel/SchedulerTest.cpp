@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/Console.h"
-#include "host/Drive.h"
-#include "host/Machine.h"
-#include "host/Programs.h"
+#include "host/machine/Console.h"
+#include "host/machine/Drive.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Programs.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelDispatch.h"
 #include "kernel/KernelFunctions.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/Console.h"
-#include "host/Machine.h"
-#include "host/Vectors.h"
+#include "host/machine/Console.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Vectors.h"
 #include "kernel/BootProgress.h"
 #include "kernel/Font.h"
 #include "kernel/KernelLog.h"

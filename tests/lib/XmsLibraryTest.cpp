@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include "host/Machine.h"
-#include "host/Vectors.h"
-#include "host/XmsManager.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Vectors.h"
+#include "host/machine/XmsManager.h"
 #include "platform/Memory.h"
 
 using dos::FarPtr;

@@ -1,6 +1,6 @@
 // The power-off report lists what a run left allocated, each thing with its owner and size, and
 // how often each program was loaded and unloaded.
-#include "host/PowerOff.h"
+#include "host/machine/PowerOff.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/Machine.h"
-#include "host/Programs.h"
-#include "host/XmsManager.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Programs.h"
+#include "host/machine/XmsManager.h"
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "platform/Process.h"

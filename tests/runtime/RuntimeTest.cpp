@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/Console.h"
-#include "host/Drive.h"
-#include "host/Programs.h"
-#include "host/XmsManager.h"
+#include "host/machine/Console.h"
+#include "host/machine/Drive.h"
+#include "host/machine/Programs.h"
+#include "host/machine/XmsManager.h"
 #include "platform/Files.h"
 #include "platform/Interrupts.h"
 #include "platform/Memory.h"

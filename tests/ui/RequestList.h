@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Screenshot.h"
+#include "host/machine/Screenshot.h"
 #include "lib/GraphicsClient.h"
 #include "tests/Picture.h"
 #include "tests/ui/UiFixture.h"

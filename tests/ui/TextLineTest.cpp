@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Clock.h"
-#include "host/Machine.h"
+#include "host/machine/Clock.h"
+#include "host/machine/Machine.h"
 #include "runtime/AppRuntime.h"
 #include "tests/ui/RequestList.h"
 #include "tests/ui/UiFixture.h"

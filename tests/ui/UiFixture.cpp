@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/Screenshot.h"
+#include "host/machine/Screenshot.h"
 #include "kernel/Palette.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Display.h" // the machine constructor destroys its display argument here
+#include "host/machine/Display.h" // the machine constructor destroys its display argument here
 #include "platform/Video.h"
 #include "runtime/Generation.h"
 #include "tests/host/MachineFixture.h"

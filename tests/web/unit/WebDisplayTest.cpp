@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/ArgbPalette.h"
-#include "host/Clock.h"
-#include "host/Console.h"
-#include "host/web/WebDisplay.h"
+#include "host/display/WebDisplay.h"
+#include "host/machine/ArgbPalette.h"
+#include "host/machine/Clock.h"
+#include "host/machine/Console.h"
 
 using host::Console;
 using host::WebDisplay;

@@ -1,0 +1,173 @@
+// morvel: boots the DOS machine on the drive and runs the shell's kernel, or one program.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/cli/CommandLine.h"
+#include "host/cli/Demo.h"
+#include "host/cli/DriveLock.h"
+#include "host/display/HeadlessDisplay.h"
+#include "host/display/WindowDisplay.h"
+#include "host/machine/Console.h"
+#include "host/machine/Drive.h"
+#include "host/machine/Input.h"
+#include "host/machine/Machine.h"
+#include "host/machine/Script.h"
+#include "host/machine/Tracer.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+
+namespace {
+
+std::string defaultDrive() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("drive") : (self.parent_path() / "drive").string();
+}
+
+// Splits "C:\MORVEL\MORVEL.EXE" into its directory and file name.
+void splitPath(const std::string& path, std::string& directory, std::string& file) {
+    size_t slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) {
+        directory.clear();
+        file = path;
+        return;
+    }
+    directory = path.substr(0, slash);
+    if (directory.empty() || directory.back() == ':') directory += '\\';
+    file = path.substr(slash + 1);
+}
+
+// `tourFolder`: the run is the demo's tour, whose pictures go there; a tour that cannot go on
+// is a fault of the tour, not a run left to itself.
+int run(const host::CommandLine& cl, std::optional<host::Script> script, const std::string& tourFolder = "") {
+    host::MachineOptions options = cl.machine;
+    options.endWhenInputOver = true; // a run never waits for input that cannot come
+    // A headless run shows nothing; any other opens the window at its first graphics mode.
+    std::unique_ptr<host::Display> display;
+    if (options.headless) display = std::make_unique<host::HeadlessDisplay>();
+    else options.openWindow = host::openWindowDisplay;
+    host::Machine machine(options, std::move(display));
+    if (script) machine.input().setScript(std::move(*script));
+    if (!tourFolder.empty()) {
+        // Its steps are the clicks a user makes on the screen the assembled drive sets up.
+        const std::string stuck = "morvel: the tour stopped before the shell shut down; its pictures so far are in " +
+                                  tourFolder +
+                                  " (its steps are made for the drive as the build assembles it, on a 640 x 480 screen)";
+        machine.input().onInputOver = [&machine, stuck](uint64_t) {
+            machine.halt(host::FAULT_STATUS, stuck);
+        };
+        machine.input().onPollLimit = [&machine, stuck](uint64_t limit) {
+            machine.halt(host::FAULT_STATUS, stuck + "; --timeout-polls " + std::to_string(limit) + " ended it");
+        };
+        machine.console().onNoKeyCanCome = [&machine, stuck] {
+            machine.halt(host::FAULT_STATUS, stuck + "; a program waits for a key");
+        };
+    }
+    std::string directory, file;
+    splitPath(cl.program, directory, file);
+    if (!directory.empty()) {
+        if (dos::DosError e = dos::changeDirectory(directory.c_str()); e != dos::DosError::None) {
+            std::fprintf(stderr, "morvel: %s: %s\n", directory.c_str(), dos::errorText(e));
+            return host::FAULT_STATUS;
+        }
+    }
+    dos::ExecResult result;
+    if (dos::DosError e = dos::exec(file.c_str(), result); e != dos::DosError::None) {
+        std::fprintf(stderr, "morvel: %s: %s\n", cl.program.c_str(), dos::errorText(e));
+        return host::FAULT_STATUS;
+    }
+    return result.status;
+}
+
+// The tour: the drive and the folder checked before anything boots, then a headless run of its
+// script with the pictures written into the folder.
+int demo(host::CommandLine cl) {
+    std::string problem;
+    if (!host::checkDemoDrive(cl.machine.driveRoot, !cl.machine.mouse, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    host::Script script;
+    if (!host::Script::parse(host::demoScript(), "the tour", script, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    std::filesystem::path folder;
+    if (ec || !host::makeDemoFolder(cl.demoFolder, here, folder, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", ec ? "no current directory for the tour's folder" : problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    // The script names its pictures without a folder: the run works in the folder, and every
+    // other path it was given is made absolute first.
+    cl.machine.driveRoot = std::filesystem::absolute(cl.machine.driveRoot).string();
+    if (!cl.machine.traceFile.empty()) cl.machine.traceFile = std::filesystem::absolute(cl.machine.traceFile).string();
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "morvel: cannot work in the folder %s: %s\n", folder.c_str(), ec.message().c_str());
+        return host::FAULT_STATUS;
+    }
+    const int status = run(cl, std::move(script), folder.string());
+    size_t taken = 0;
+    for (const std::string& name : host::demoShots()) taken += std::filesystem::is_regular_file(folder / name, ec);
+    if (status != 0) {
+        std::fprintf(stderr, "morvel: the tour ended with status %d before the shell shut down; %s\n", status,
+                     host::demoSummary(taken, folder).c_str());
+        return host::FAULT_STATUS;
+    }
+    std::printf("%s\n", host::demoSummary(taken, folder).c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::CommandLine cl = host::parseCommandLine(args, defaultDrive());
+    if (cl.help) {
+        std::fputs(host::USAGE, stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("%s\n", host::versionText().c_str());
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "morvel: %s\nmorvel --help lists the options\n", cl.error.c_str());
+        return host::FAULT_STATUS;
+    }
+    if (!std::filesystem::is_directory(cl.machine.driveRoot)) {
+        std::fprintf(stderr, "morvel: no drive at %s\n", cl.machine.driveRoot.c_str());
+        return host::FAULT_STATUS;
+    }
+    // Held until the process ends, however it ends.
+    host::DriveLock lock;
+    std::string problem;
+    switch (lock.take(cl.machine.driveRoot, problem)) {
+    case host::DriveLock::Result::Taken: break;
+    case host::DriveLock::Result::NotLocked: std::fprintf(stderr, "morvel: warning: %s\n", problem.c_str()); break;
+    case host::DriveLock::Result::InUse:
+    case host::DriveLock::Result::NoDrive:
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    // The script is read in full, and the trace opened once, before anything boots.
+    host::Script script;
+    if (!cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    if (!cl.machine.traceFile.empty() && !host::Tracer::canOpen(cl.machine.traceFile, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    if (cl.demo) return demo(cl);
+    return run(cl, cl.scriptFile.empty() ? std::nullopt : std::optional<host::Script>(std::move(script)));
+}

@@ -1,0 +1,567 @@
+// Drive C: DOS paths are parsed and normalised lexically first (drive letter, separators,
+// "." and "..", name rules, length), then resolved one component at a time from the root with
+// openat(2): each directory is listed and its names compared without regard to case, and
+// nothing is ever opened that is not a plain directory or file (O_NOFOLLOW everywhere).
+#include "host/machine/Drive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+namespace host {
+
+using dos::DosError;
+using dos::FileHandle;
+using dos::OpenMode;
+
+namespace {
+
+constexpr size_t INPUT_LIMIT = 4096; // a longer string is no path at all
+constexpr std::string_view FORBIDDEN = "\"*+,:;<=>?[]|";
+
+// An owned host file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+std::string upperCase(std::string_view text) {
+    std::string s(text);
+    for (char& c : s) c = upper(c);
+    return s;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A name DOS could store: not empty, no leading dot, no control or forbidden character.
+bool validName(std::string_view name) {
+    if (name.empty() || name[0] == '.') return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || FORBIDDEN.find(c) != std::string_view::npos) return false;
+    return true;
+}
+
+DosError fromErrno(int error) {
+    switch (error) {
+    case ENOENT: return DosError::FileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return DosError::PathNotFound;
+    case EMFILE:
+    case ENFILE: return DosError::TooManyOpenFiles;
+    case EBADF: return DosError::InvalidHandle;
+    case ENOMEM: return DosError::NotEnoughMemory;
+    default: return DosError::AccessDenied; // EACCES, EPERM, EISDIR, EROFS, EEXIST, EBUSY ...
+    }
+}
+
+// A path after the lexical rules: components below the root, and whether it can only name a
+// directory (it ends in a separator, ".", "..", or is the drive alone).
+struct Parsed {
+    std::vector<std::string> components;
+    bool directory = false;
+};
+
+DosError parse(const char* path, const std::vector<std::string>& current, Parsed& out) {
+    out = Parsed{};
+    if (path == nullptr) return DosError::PathNotFound;
+    const size_t length = ::strnlen(path, INPUT_LIMIT);
+    if (length == 0 || length == INPUT_LIMIT) return DosError::PathNotFound;
+    std::string_view rest(path, length);
+
+    bool driveGiven = false;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        const char letter = upper(rest[0]);
+        if (letter == 'C') {
+            rest.remove_prefix(2);
+            driveGiven = true;
+        } else if (letter >= 'A' && letter <= 'Z') {
+            return DosError::InvalidDrive;
+        } // anything else before the colon fails below as a forbidden character
+    }
+
+    if (rest.empty()) { // "C:" is the current directory
+        if (!driveGiven) return DosError::PathNotFound;
+        out.components = current;
+        out.directory = true;
+    } else {
+        if (isSeparator(rest[0])) {
+            rest.remove_prefix(1);
+        } else {
+            out.components = current;
+        }
+        // Split on separators; an empty last part is a trailing separator (or the root).
+        size_t start = 0;
+        while (true) {
+            const size_t end = [&] {
+                for (size_t i = start; i < rest.size(); ++i)
+                    if (isSeparator(rest[i])) return i;
+                return rest.size();
+            }();
+            const std::string_view part = rest.substr(start, end - start);
+            const bool last = end == rest.size();
+            if (part.empty()) {
+                if (!last) return DosError::PathNotFound;
+                out.directory = true;
+            } else if (part == ".") {
+                out.directory = last;
+            } else if (part == "..") {
+                if (out.components.empty()) return DosError::PathNotFound;
+                out.components.pop_back();
+                out.directory = last;
+            } else if (!validName(part)) {
+                return last ? DosError::FileNotFound : DosError::PathNotFound;
+            } else {
+                out.components.emplace_back(part);
+                out.directory = false;
+            }
+            if (last) break;
+            start = end + 1;
+        }
+    }
+    if (out.components.empty()) out.directory = true; // the root
+
+    size_t full = 3; // "C:\"
+    for (size_t i = 0; i < out.components.size(); ++i) full += out.components[i].size() + (i > 0 ? 1 : 0);
+    if (full > dos::MAX_PATH - 1) return DosError::PathNotFound;
+    return DosError::None;
+}
+
+std::string fullText(const std::vector<std::string>& components, bool upperCased) {
+    std::string s = "C:\\";
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) s += '\\';
+        s += upperCased ? upperCase(components[i]) : components[i];
+    }
+    return s;
+}
+
+enum class Kind { Missing, File, Directory, Other };
+
+// Looks `name` up in the directory `dir` without regard to case. Of several host names that
+// match, the first in byte order among plain files and directories wins; a symbolic link or a
+// special file counts (as Other) only when nothing else matches.
+DosError lookup(int dir, std::string_view name, std::string& found, Kind& kind) {
+    kind = Kind::Missing;
+    found.clear();
+    Fd listing(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); // its own read position
+    if (!listing.valid()) return errno == EACCES ? DosError::AccessDenied : DosError::PathNotFound;
+    DIR* stream = ::fdopendir(listing.get());
+    if (stream == nullptr) return DosError::PathNotFound;
+    listing.release(); // the stream owns it now
+
+    bool other = false;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view candidate(entry->d_name);
+        if (candidate == "." || candidate == ".." || !sameName(candidate, name)) continue;
+        struct stat st {};
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const Kind k = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Directory : Kind::Other;
+        if (k == Kind::Other) {
+            other = true;
+        } else if (kind == Kind::Missing || candidate < found) {
+            found = candidate;
+            kind = k;
+        }
+    }
+    ::closedir(stream);
+    if (kind == Kind::Missing && other) kind = Kind::Other;
+    return DosError::None;
+}
+
+// What a parsed path names on the disk.
+struct Target {
+    Kind kind = Kind::Missing;        // Missing, File or Directory
+    Fd parent;                        // the directory holding a file or missing name
+    std::string name;                 // its host name; as written when missing
+    std::vector<std::string> spelled; // all components, as the disk spells them
+};
+
+DosError locate(const std::filesystem::path& root, const Parsed& parsed, Target& target) {
+    target = Target{};
+    if (root.empty()) return DosError::PathNotFound;
+    Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return DosError::PathNotFound;
+
+    const size_t count = parsed.components.size();
+    const size_t directories = parsed.directory ? count : count - 1;
+    for (size_t i = 0; i < directories; ++i) {
+        std::string found;
+        Kind kind;
+        if (DosError e = lookup(dir.get(), parsed.components[i], found, kind); e != DosError::None) return e;
+        if (kind != Kind::Directory) return DosError::PathNotFound;
+        Fd next(::openat(dir.get(), found.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.valid()) return errno == EACCES ? DosError::AccessDenied : DosError::PathNotFound;
+        dir = std::move(next);
+        target.spelled.push_back(std::move(found));
+    }
+    if (parsed.directory) {
+        target.kind = Kind::Directory;
+        return DosError::None;
+    }
+
+    Kind kind;
+    std::string found;
+    if (DosError e = lookup(dir.get(), parsed.components.back(), found, kind); e != DosError::None) return e;
+    if (kind == Kind::Other) return DosError::PathNotFound;
+    target.kind = kind;
+    target.name = kind == Kind::Missing ? parsed.components.back() : found;
+    target.spelled.push_back(target.name);
+    target.parent = std::move(dir);
+    return DosError::None;
+}
+
+DosError locate(const std::filesystem::path& root, const std::vector<std::string>& current, const char* path,
+                Target& target) {
+    Parsed parsed;
+    if (DosError e = parse(path, current, parsed); e != DosError::None) return e;
+    return locate(root, parsed, target);
+}
+
+// As locate, for a path that must name an existing plain file.
+DosError locateFile(const std::filesystem::path& root, const std::vector<std::string>& current, const char* path,
+                    Target& target) {
+    if (DosError e = locate(root, current, path, target); e != DosError::None) return e;
+    switch (target.kind) {
+    case Kind::Missing: return DosError::FileNotFound;
+    case Kind::Directory: return DosError::AccessDenied;
+    case Kind::Other: return DosError::PathNotFound;
+    case Kind::File: break;
+    }
+    return DosError::None;
+}
+
+int accessFlags(OpenMode mode) {
+    switch (mode) {
+    case OpenMode::Read: return O_RDONLY;
+    case OpenMode::Write: return O_WRONLY;
+    case OpenMode::ReadWrite: return O_RDWR;
+    }
+    return -1;
+}
+
+// Opens a plain file of `dir`. Links are refused (O_NOFOLLOW), and so is anything that turns
+// out not to be a plain file (O_NONBLOCK keeps a pipe from blocking the open). An existing
+// file without its owner's write permission is read-only.
+DosError openPlain(int dir, const std::string& name, int flags, Fd& out) {
+    Fd fd(::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+        if (errno == ELOOP || errno == ENXIO) return DosError::PathNotFound;
+        return fromErrno(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return DosError::PathNotFound;
+    if ((flags & O_CREAT) == 0 && (flags & O_ACCMODE) != O_RDONLY && (st.st_mode & S_IWUSR) == 0)
+        return DosError::AccessDenied;
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) == -1) return fromErrno(errno);
+    out = std::move(fd);
+    return DosError::None;
+}
+
+// Whether DOS can describe the file's length: 32 bits, so less than 4 GB.
+bool describable(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && uint64_t(st.st_size) <= std::numeric_limits<uint32_t>::max();
+}
+
+// A program told only "access denied" would name a wrong cause; the host says what it is.
+void reportUndescribable(const std::string& dosPath, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return;
+    std::fprintf(stderr, "morvel: %s is %llu bytes long, more than a DOS file can be (4 GB); it is not opened\n",
+                 dosPath.c_str(), static_cast<unsigned long long>(st.st_size));
+}
+
+} // namespace
+
+struct Drive::OpenFile {
+    Fd fd;
+    OpenMode mode;
+};
+
+enum class Drive::Creation : uint8_t {
+    Never,    // open: the file must exist
+    Missing,  // openOrCreate: create it when it is missing
+    Truncate, // create: create it, or empty it when it exists
+};
+
+Drive::Drive(std::filesystem::path root, const std::string& startDirectory) : root_(std::move(root)) {
+    if (!root_.empty()) {
+        // Absolute, so that the drive stays put whatever the host's working directory does.
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(root_, ec);
+        if (!ec) root_ = std::move(absolute);
+    }
+    if (changeDirectory(startDirectory.c_str()) != DosError::None) current_.clear();
+}
+
+Drive::~Drive() = default;
+
+Drive::OpenFile* Drive::fileAt(FileHandle handle) const {
+    if (handle < FIRST_HANDLE) return nullptr;
+    const size_t slot = size_t(handle - FIRST_HANDLE);
+    return slot < files_.size() ? files_[slot].get() : nullptr;
+}
+
+int Drive::freeSlot() const {
+    for (size_t i = 0; i < files_.size(); ++i)
+        if (!files_[i]) return int(i);
+    return files_.size() < MAX_OPEN_FILES ? int(files_.size()) : -1;
+}
+
+FileHandle Drive::install(std::unique_ptr<OpenFile> file) {
+    const int slot = freeSlot();
+    if (size_t(slot) == files_.size()) {
+        files_.push_back(std::move(file));
+    } else {
+        files_[size_t(slot)] = std::move(file);
+    }
+    return FileHandle(FIRST_HANDLE + slot);
+}
+
+DosError Drive::openPath(const char* path, OpenMode mode, Creation creation, FileHandle& handle) {
+    const int access = accessFlags(mode);
+    if (access == -1) return DosError::InvalidAccess;
+    if (freeSlot() == -1) return DosError::TooManyOpenFiles;
+    Target target;
+    if (DosError e = locate(root_, current_, path, target); e != DosError::None) return e;
+
+    Fd fd;
+    switch (target.kind) {
+    case Kind::Directory: return DosError::AccessDenied;
+    case Kind::File:
+        if (DosError e = openPlain(target.parent.get(), target.name, access, fd); e != DosError::None) return e;
+        if (creation == Creation::Truncate) {
+            if (::ftruncate(fd.get(), 0) != 0) return fromErrno(errno);
+        } else if (!describable(fd.get())) {
+            reportUndescribable(fullText(target.spelled, true), fd.get());
+            return DosError::AccessDenied;
+        }
+        break;
+    case Kind::Missing:
+        if (creation == Creation::Never) return DosError::FileNotFound;
+        // DOS stores names upper-cased. O_EXCL: never through a link that appeared meanwhile.
+        if (DosError e = openPlain(target.parent.get(), upperCase(target.name), access | O_CREAT | O_EXCL, fd);
+            e != DosError::None)
+            return e;
+        break;
+    case Kind::Other: return DosError::PathNotFound;
+    }
+    handle = install(std::make_unique<OpenFile>(OpenFile{std::move(fd), mode}));
+    return DosError::None;
+}
+
+DosError Drive::open(const char* path, OpenMode mode, FileHandle& handle) {
+    return openPath(path, mode, Creation::Never, handle);
+}
+
+DosError Drive::openOrCreate(const char* path, OpenMode mode, FileHandle& handle) {
+    return openPath(path, mode, Creation::Missing, handle);
+}
+
+DosError Drive::create(const char* path, FileHandle& handle) {
+    return openPath(path, OpenMode::ReadWrite, Creation::Truncate, handle);
+}
+
+DosError Drive::read(FileHandle handle, void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    OpenFile* file = fileAt(handle);
+    if (file == nullptr) return DosError::InvalidHandle;
+    if (file->mode == OpenMode::Write) return DosError::AccessDenied;
+    if (buffer == nullptr && count > 0) return DosError::InvalidFunction;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::read(file->fd.get(), bytes + done, size_t(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fromErrno(errno);
+        }
+        if (n == 0) break; // end of file
+        done = uint16_t(done + n);
+    }
+    return DosError::None;
+}
+
+DosError Drive::write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    OpenFile* file = fileAt(handle);
+    if (file == nullptr) return DosError::InvalidHandle;
+    if (file->mode == OpenMode::Read) return DosError::AccessDenied;
+    const int fd = file->fd.get();
+    if (count == 0) { // DOS: the file ends at the current position
+        const off_t position = ::lseek(fd, 0, SEEK_CUR);
+        if (position < 0 || ::ftruncate(fd, position) != 0) return fromErrno(errno);
+        return DosError::None;
+    }
+    if (buffer == nullptr) return DosError::InvalidFunction;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    while (done < count) {
+        const ssize_t n = ::write(fd, bytes + done, size_t(count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == ENOSPC || errno == EFBIG) break; // disk full: a short count, no error
+            return fromErrno(errno);
+        }
+        if (n == 0) break;
+        done = uint16_t(done + n);
+    }
+    return DosError::None;
+}
+
+DosError Drive::seek(FileHandle handle, int32_t offset, dos::SeekFrom from, uint32_t& position) {
+    OpenFile* file = fileAt(handle);
+    if (file == nullptr) return DosError::InvalidHandle;
+    const int fd = file->fd.get();
+    int64_t base = 0;
+    switch (from) {
+    case dos::SeekFrom::Start: base = 0; break;
+    case dos::SeekFrom::Current: base = ::lseek(fd, 0, SEEK_CUR); break;
+    case dos::SeekFrom::End: {
+        struct stat st {};
+        base = ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : -1;
+        break;
+    }
+    default: return DosError::InvalidFunction;
+    }
+    if (base < 0) return fromErrno(errno);
+    const int64_t target = base + offset;
+    if (target < 0 || target > int64_t(std::numeric_limits<uint32_t>::max())) return DosError::InvalidFunction;
+    if (::lseek(fd, off_t(target), SEEK_SET) < 0) return fromErrno(errno);
+    position = uint32_t(target);
+    return DosError::None;
+}
+
+DosError Drive::length(FileHandle handle, uint32_t& length) {
+    OpenFile* file = fileAt(handle);
+    if (file == nullptr) return DosError::InvalidHandle;
+    struct stat st {};
+    if (::fstat(file->fd.get(), &st) != 0) return fromErrno(errno);
+    if (uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max()) return DosError::AccessDenied;
+    length = uint32_t(st.st_size);
+    return DosError::None;
+}
+
+DosError Drive::close(FileHandle handle) {
+    if (fileAt(handle) == nullptr) return DosError::InvalidHandle;
+    files_[size_t(handle - FIRST_HANDLE)].reset();
+    while (!files_.empty() && !files_.back()) files_.pop_back();
+    return DosError::None;
+}
+
+DosError Drive::remove(const char* path) {
+    Target target;
+    if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
+    struct stat st {};
+    if (::fstatat(target.parent.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return DosError::PathNotFound;
+    if ((st.st_mode & S_IWUSR) == 0) return DosError::AccessDenied; // read-only
+    if (::unlinkat(target.parent.get(), target.name.c_str(), 0) != 0) return fromErrno(errno);
+    return DosError::None;
+}
+
+DosError Drive::changeDirectory(const char* path) {
+    Target target;
+    if (DosError e = locate(root_, current_, path, target); e != DosError::None)
+        return e == DosError::FileNotFound ? DosError::PathNotFound : e;
+    if (target.kind != Kind::Directory) return DosError::PathNotFound;
+    current_ = std::move(target.spelled);
+    return DosError::None;
+}
+
+std::string Drive::currentDirectory() const { return fullText(current_, false); }
+
+DosError Drive::readWhole(const char* path, std::vector<uint8_t>& bytes, uint64_t maxBytes) {
+    Target target;
+    if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
+    Fd fd;
+    if (DosError e = openPlain(target.parent.get(), target.name, O_RDONLY, fd); e != DosError::None) return e;
+    maxBytes = std::min(maxBytes, WHOLE_FILE_LIMIT);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return fromErrno(errno);
+    if (uint64_t(st.st_size) > maxBytes) return DosError::NotEnoughMemory;
+    std::vector<uint8_t> contents;
+    size_t filled = 0;
+    while (true) {
+        if (filled == contents.size()) { // room for the file, then for what it grew by meanwhile
+            if (filled > maxBytes) return DosError::NotEnoughMemory;
+            const uint64_t want = filled == 0 ? uint64_t(st.st_size) + 1 : filled + 65536;
+            contents.resize(size_t(std::min(want, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd.get(), contents.data() + filled, contents.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fromErrno(errno);
+        }
+        if (n == 0) break;
+        filled += size_t(n);
+    }
+    contents.resize(filled);
+    bytes = std::move(contents);
+    return DosError::None;
+}
+
+DosError Drive::fullPath(const char* path, std::string& full) const {
+    Parsed parsed;
+    if (DosError e = parse(path, current_, parsed); e != DosError::None) return e;
+    full = fullText(parsed.components, true);
+    return DosError::None;
+}
+
+std::filesystem::path Drive::hostPath(const char* path) const {
+    Target target;
+    if (locate(root_, current_, path, target) != DosError::None || target.kind == Kind::Missing) return {};
+    std::filesystem::path host = root_;
+    for (const std::string& component : target.spelled) host /= component;
+    return host;
+}
+
+unsigned Drive::openCount() const {
+    unsigned count = 0;
+    for (const auto& file : files_)
+        if (file) ++count;
+    return count;
+}
+
+} // namespace host
