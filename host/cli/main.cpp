@@ -1,6 +1,7 @@
 // morvel: boots the DOS machine on the drive and runs the shell's kernel, or one program.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,12 +11,14 @@
 #include "host/cli/CommandLine.h"
 #include "host/cli/Demo.h"
 #include "host/cli/DriveLock.h"
+#include "host/cli/RunFiles.h"
 #include "host/display/HeadlessDisplay.h"
 #include "host/display/WindowDisplay.h"
 #include "host/machine/Console.h"
 #include "host/machine/Drive.h"
 #include "host/machine/Input.h"
 #include "host/machine/Machine.h"
+#include "host/machine/PowerOff.h"
 #include "host/machine/Script.h"
 #include "host/machine/Tracer.h"
 #include "platform/Errors.h"
@@ -82,7 +85,7 @@ int run(const host::CommandLine& cl, std::optional<host::Script> script, const s
         std::fprintf(stderr, "morvel: %s: %s\n", cl.program.c_str(), dos::errorText(e));
         return host::FAULT_STATUS;
     }
-    return result.status;
+    return machine.powerOff(result.status);
 }
 
 // The tour: the drive and the folder checked before anything boots, then a headless run of its
@@ -126,6 +129,23 @@ int demo(host::CommandLine cl) {
     return 0;
 }
 
+// What the run will write, set against the drive and the script before any of it is opened.
+bool outputsFit(const host::CommandLine& cl, const host::Script& script, std::string& problem) {
+    host::RunFiles files;
+    files.drive = cl.machine.driveRoot;
+    files.script = cl.scriptFile;
+    if (!cl.machine.traceFile.empty()) files.outputs.push_back({"the trace file", cl.machine.traceFile, true});
+    if (!cl.machine.leftoversFile.empty())
+        files.outputs.push_back({"the power-off report", cl.machine.leftoversFile, true});
+    if (cl.demo && !cl.demoFolder.empty()) files.outputs.push_back({"the tour's folder", cl.demoFolder, false});
+    for (const host::Script::Command& command : script.commands()) {
+        if (command.kind != host::Script::Command::Kind::Shot && command.kind != host::Script::Command::Kind::Text)
+            continue;
+        files.outputs.push_back({"the file of line " + std::to_string(command.line) + " of the script", command.file, false});
+    }
+    return host::checkRunFiles(files, problem);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +181,12 @@ int main(int argc, char** argv) {
     // The script is read in full, and the trace opened once, before anything boots.
     host::Script script;
     if (!cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, problem)) {
+        std::fprintf(stderr, "morvel: %s\n", problem.c_str());
+        return host::FAULT_STATUS;
+    }
+    if (cl.machine.leftoversFile.empty())
+        if (const char* file = std::getenv(host::LEFTOVERS_VARIABLE)) cl.machine.leftoversFile = file;
+    if (!outputsFit(cl, script, problem)) {
         std::fprintf(stderr, "morvel: %s\n", problem.c_str());
         return host::FAULT_STATUS;
     }

@@ -138,9 +138,18 @@ void Machine::reportPowerOff() {
     if (leftovers_ && programs_) leftovers_->write(*memory_, xms_.get(), *programs_);
 }
 
-void Machine::halt(int status, const std::string& message) {
+int Machine::closeOutputs(int status) {
     reportPowerOff();
+    tracer_->close();
+    const bool lost = tracer_->failed() || (leftovers_ && leftovers_->failed());
+    return lost && status == 0 ? FAULT_STATUS : status;
+}
+
+int Machine::powerOff(int status) { return closeOutputs(status); }
+
+void Machine::halt(int status, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
+    status = closeOutputs(status);
     console_->finish();
     std::fflush(nullptr);
     ::_exit(status);

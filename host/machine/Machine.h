@@ -92,6 +92,9 @@ public:
     // Ends the whole process from any depth: the message on stderr, the console mirror and
     // every open file (the trace) flushed first.
     [[noreturn]] void halt(int status, const std::string& message);
+    // The run is over with the program's `status`: the power-off report is written and the
+    // trace closed. FAULT_STATUS in place of 0 when any of them could not be written.
+    int powerOff(int status);
 
 private:
     static Machine* current_;
@@ -100,6 +103,7 @@ private:
     void modeChanged();
     void openWindow();
     void reportPowerOff(); // host/machine/PowerOff.h
+    int closeOutputs(int status);
 
     MachineOptions options_;
     std::unique_ptr<Memory> memory_;

@@ -63,20 +63,13 @@ std::vector<std::string> powerOffReport(const Memory& memory, const XmsManager* 
 }
 
 bool PowerOffReport::open(const std::string& file, std::string& problem) {
-    out_ = std::fopen(file.c_str(), "w");
-    if (out_ == nullptr) problem = "cannot open the power-off report file " + file + " (" + std::strerror(errno) + ")";
-    return out_ != nullptr;
-}
-
-PowerOffReport::~PowerOffReport() {
-    if (out_) std::fclose(out_);
+    return out_.open(file, "the power-off report file", problem);
 }
 
 void PowerOffReport::write(const Memory& memory, const XmsManager* xms, const Programs& programs) {
-    if (out_ == nullptr) return;
-    for (const std::string& line : powerOffReport(memory, xms, programs)) std::fprintf(out_, "%s\n", line.c_str());
-    std::fclose(out_);
-    out_ = nullptr;
+    if (!out_.isOpen()) return;
+    for (const std::string& line : powerOffReport(memory, xms, programs)) out_.write(line + "\n");
+    out_.close();
 }
 
 } // namespace host

@@ -10,9 +10,10 @@
 //     XMS handle 3: 64 KB
 //     image C:\MORVEL\DRIVERS\MOUSE.EXE: prefix 0812, resident
 //     ran C:\MORVEL\MORVEL.EXE: loaded 1, unloaded 1
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "host/machine/OutputFile.h"
 
 namespace host {
 
@@ -30,12 +31,12 @@ public:
     // Opens (creates or empties) the file at power-on, so that a file that cannot be written
     // stops the run before it starts; false with the reason in `problem`.
     bool open(const std::string& file, std::string& problem);
-    ~PowerOffReport();
-    // Writes the report once; later calls do nothing.
+    // Writes the report once and closes the file; later calls do nothing.
     void write(const Memory& memory, const XmsManager* xms, const Programs& programs);
+    bool failed() const { return out_.failed(); }
 
 private:
-    std::FILE* out_ = nullptr;
+    OutputFile out_;
 };
 
 } // namespace host

@@ -56,6 +56,7 @@ public:
     static bool keyBytes(const std::string& key, std::vector<uint8_t>& bytes, std::string& problem);
 
     const std::string& name() const { return name_; }
+    const std::vector<Command>& commands() const { return commands_; }
 
     // Carries out the commands that are due now (up to the next wait that has reads left).
     void runDue(Target& target);

@@ -25,7 +25,10 @@ void appendHex(std::string& out, uint8_t byte) {
 } // namespace
 
 Tracer::Tracer(const std::string& file) {
-    if (!file.empty()) out_ = std::fopen(file.c_str(), "w");
+    std::string problem;
+    if (file.empty() || out_.open(file, "the trace file", problem)) return;
+    std::fprintf(stderr, "morvel: %s; the run is not traced\n", problem.c_str());
+    failed_ = true;
 }
 
 bool Tracer::canOpen(const std::string& file, std::string& problem) {
@@ -39,10 +42,6 @@ bool Tracer::canOpen(const std::string& file, std::string& problem) {
     }
     ::close(fd);
     return true;
-}
-
-Tracer::~Tracer() {
-    if (out_) std::fclose(out_);
 }
 
 // The parameter bytes are those from byte 2 up to the cursor; a cursor that wrapped below 2
@@ -70,16 +69,23 @@ std::string Tracer::format(char direction, uint8_t vector, const uint8_t* mailbo
     return line;
 }
 
+void Tracer::line(const std::string& text) {
+    std::string indented(size_t(depth_) * 2, ' ');
+    indented += text;
+    indented += '\n';
+    out_.write(indented);
+}
+
 void Tracer::call(uint8_t vector, const uint8_t* mailbox) {
-    if (!out_) return;
-    std::fprintf(out_, "%*s%s\n", depth_ * 2, "", format('>', vector, mailbox).c_str());
+    if (!enabled()) return;
+    line(format('>', vector, mailbox));
     ++depth_;
 }
 
 void Tracer::ret(uint8_t vector, const uint8_t* mailbox) {
-    if (!out_) return;
+    if (!enabled()) return;
     if (depth_ > 0) --depth_;
-    std::fprintf(out_, "%*s%s\n", depth_ * 2, "", format('<', vector, mailbox).c_str());
+    line(format('<', vector, mailbox));
 }
 
 } // namespace host

@@ -2,8 +2,9 @@
 // The call trace: one line for every call that crosses programs and one for its return,
 // indented two blanks per level of nesting.
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "host/machine/OutputFile.h"
 
 namespace host {
 
@@ -14,9 +15,11 @@ public:
     // Whether `file` can be opened for the trace, asked before a run starts: false with the
     // reason in `problem`. The file is created if missing and left as it is otherwise.
     static bool canOpen(const std::string& file, std::string& problem);
-    ~Tracer();
 
-    bool enabled() const { return out_ != nullptr; }
+    bool enabled() const { return out_.isOpen(); }
+    // Flushes and closes the trace; failed() then says whether any of it was lost.
+    void close() { out_.close(); }
+    bool failed() const { return failed_ || out_.failed(); }
     void call(uint8_t vector, const uint8_t* mailbox);
     void ret(uint8_t vector, const uint8_t* mailbox);
 
@@ -24,8 +27,11 @@ public:
     static std::string format(char direction, uint8_t vector, const uint8_t* mailbox);
 
 private:
-    std::FILE* out_ = nullptr;
+    void line(const std::string& text);
+
+    OutputFile out_;
     int depth_ = 0;
+    bool failed_ = false; // it could not even be opened
 };
 
 } // namespace host

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (argc == 4) options.traceFile = argv[3];
     host::Machine machine(options, std::make_unique<host::HeadlessDisplay>());
     machine.input().setScript(std::move(script));
-    const int status = host::web::runKernel();
+    const int status = machine.powerOff(host::web::runKernel());
     std::fputs(machine.console().screenText().c_str(), stdout);
     // What the page would hold after this run: the instances its starts needed, and the heap.
     std::fprintf(stderr, "morvel-node: %zu program instances loaded, %zu of them idle; %zu bytes of heap in use\n",

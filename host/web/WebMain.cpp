@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     host::WebDisplay& page = *display;
     host::Machine machine(options, std::move(display));
     page.attach(machine.console());
-    const int status = host::web::runKernel();
+    const int status = machine.powerOff(host::web::runKernel());
     page.powerOff(status);
     return status;
 }

@@ -112,6 +112,81 @@ TEST_F(Command, RunsThatCannotDoWhatTheyAskEndBeforeTheBootWithStatusTwo) {
     EXPECT_FALSE(fs::exists(noFolder));
 }
 
+// An output that is a file of the drive or one of the run's inputs would be emptied when it is
+// opened: the registry, the script. Refused before anything is opened, by whatever path.
+TEST_F(Command, OutputsOntoTheDriveOrAnInputAreRefusedBeforeAnythingIsOpened) {
+    const fs::path drive = ownDrive();
+    const fs::path registry = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    const std::string registryBefore = readFile(registry);
+    writeFile(dir / "input.scr", SHUTDOWN_SCRIPT);
+    const std::string script = (dir / "input.scr").string();
+    fs::create_symlink(script, dir / "script-link");
+    const std::string intoDrive = (dir / "elsewhere" / ".." / "drive" / "MORVEL" / "NEW.TXT").string();
+    fs::create_directories(dir / "elsewhere");
+    writeFile(dir / "shots.scr", "wait 5\nshot " + registry.string() + "\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string environment;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the trace onto the registry", {"--script", script, "--trace", registry.string()}, "",
+         "the trace file " + registry.string() + " lies in the drive"},
+        {"the trace as a new file of the drive, through ..", {"--script", script, "--trace", intoDrive}, "",
+         "the trace file " + intoDrive + " lies in the drive"},
+        {"the trace onto the script", {"--script", script, "--trace", script}, "",
+         "the trace file " + script + " is the script the run reads"},
+        {"the trace onto a link to the script", {"--script", script, "--trace", (dir / "script-link").string()}, "",
+         "is the script the run reads"},
+        {"the report onto the registry", {"--script", script}, "MORVEL_LEFTOVERS=" + registry.string(),
+         "the power-off report " + registry.string() + " lies in the drive"},
+        {"the report onto the trace", {"--script", script, "--trace", (dir / "both.txt").string()},
+         "MORVEL_LEFTOVERS=" + (dir / "both.txt").string(), "is also the trace file"},
+        {"a picture onto the registry", {"--script", (dir / "shots.scr").string()}, "",
+         "the file of line 2 of the script " + registry.string() + " lies in the drive"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--drive", drive.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(testing_support::runMorvel(args, dir, c.environment), 2) << c.name << ": " << errors();
+        EXPECT_NE(errors().find(c.message), std::string::npos) << c.name << ": " << errors();
+        EXPECT_EQ(out().find("Loading Morvel"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(readFile(registry), registryBefore);
+    EXPECT_EQ(readFile(script), SHUTDOWN_SCRIPT);
+    EXPECT_FALSE(fs::exists(intoDrive));
+    EXPECT_FALSE(fs::exists(dir / "both.txt"));
+}
+
+// The shell shuts down as asked, but what it was to write is not all there: said once, and the
+// status says it.
+TEST_F(Command, AnOutputThatCannotBeWrittenIsSaidOnceAndEndsWithStatusTwo) {
+    const std::string drive = ownDrive().string();
+    writeFile(dir / "input.scr", SHUTDOWN_SCRIPT);
+    const std::vector<std::string> run = {"--headless", "--drive", drive, "--script", (dir / "input.scr").string()};
+    struct Case {
+        std::vector<std::string> args;
+        std::string environment;
+        std::string message;
+    };
+    std::vector<std::string> traced = run;
+    traced.insert(traced.end(), {"--trace", "/dev/full"});
+    const Case cases[] = {
+        {traced, "", "morvel: the trace file /dev/full could not be written (No space left on device)"},
+        {run, "MORVEL_LEFTOVERS=/dev/full",
+         "morvel: the power-off report file /dev/full could not be written (No space left on device)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing_support::runMorvel(c.args, dir, c.environment), 2) << c.message << "\n" << errors();
+        const std::string said = errors();
+        const size_t first = said.find(c.message);
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.message, first + 1), std::string::npos) << "said more than once: " << said;
+        EXPECT_NE(out().find("Thank you for using Morvel."), std::string::npos) << "the shell ran to its end: " << out();
+    }
+}
+
 // A check must never pass on a picture that was not taken: the run ends at the command.
 TEST_F(Command, ShotOrTextThatCannotBeWrittenEndsTheRunWithStatusTwo) {
     const std::string drive = ownDrive().string();
