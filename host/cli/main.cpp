@@ -1,5 +1,6 @@
 // morvel: boots the DOS machine on the drive and runs the shell's kernel, or one program.
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,12 +21,35 @@
 #include "host/machine/Machine.h"
 #include "host/machine/PowerOff.h"
 #include "host/machine/Script.h"
+#include "host/machine/Terminal.h"
 #include "host/machine/Tracer.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
 
 namespace {
+
+// INT, TERM and HUP shut the shell down as the window's close does, so that the power-off report
+// and the trace are complete; asked a second time, the run ends at once.
+extern "C" void onEndingSignal(int signalNumber) {
+    if (!host::Input::closeSignalled()) {
+        host::Input::closeFromSignal();
+        return;
+    }
+    host::restoreHostTerminal();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void shutDownOnEndingSignals() {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction ending {};
+        ending.sa_handler = onEndingSignal;
+        sigemptyset(&ending.sa_mask);
+        ending.sa_flags = SA_RESTART;
+        sigaction(signalNumber, &ending, nullptr);
+    }
+}
 
 std::string defaultDrive() {
     std::error_code ec;
@@ -194,6 +218,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvel: %s\n", problem.c_str());
         return host::FAULT_STATUS;
     }
+    shutDownOnEndingSignals();
     if (cl.demo) return demo(cl);
     return run(cl, cl.scriptFile.empty() ? std::nullopt : std::optional<host::Script>(std::move(script)));
 }

@@ -24,7 +24,6 @@ const char* videoDrivers() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return wayland && *wayland ? "x11,wayland" : "x11";
 }
-constexpr uint8_t ESC = 27;
 constexpr int SCREENSHOT_COLOURS = 256;
 constexpr int MAX_SCREENSHOTS = 999;
 
@@ -289,7 +288,7 @@ void SdlDisplay::windowEvent(const SDL_WindowEvent& event, InputSink& sink) {
     case SDL_WINDOWEVENT_ENTER:
     case SDL_WINDOWEVENT_LEAVE: releaseThoseLetGo(sink); break;
     // The programs decide: Esc asks the kernel to shut down, which closes the window.
-    case SDL_WINDOWEVENT_CLOSE: sink.keyByte(ESC); break;
+    case SDL_WINDOWEVENT_CLOSE: sink.closeRequested(); break;
     default: break;
     }
 }

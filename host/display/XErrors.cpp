@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "host/machine/Machine.h"
+
 namespace host {
 namespace {
 
@@ -17,8 +19,18 @@ int onXError(::Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// The server went away (killed, or its connection cut): Xlib would end the process with its own
+// words and status 1 once this returns, so the run ends here as one without a display does.
+int onXConnectionLost(::Display*) {
+    Machine::current().halt(MachineOptions::NO_DISPLAY_STATUS,
+                            "morvel: the connection to the display server was lost; the run is ended");
+}
+
 } // namespace
 
-void keepXErrorsFromEndingTheShell() { XSetErrorHandler(onXError); }
+void keepXErrorsFromEndingTheShell() {
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onXConnectionLost);
+}
 
 } // namespace host

@@ -69,11 +69,17 @@ uint64_t Clock::milliseconds() const {
     return elapsed / MICROSECONDS_PER_MILLISECOND;
 }
 
-void Clock::delay(unsigned milliseconds) {
-    if (virtual_)
+void Clock::delay(unsigned milliseconds, const std::function<bool()>& cutShort) {
+    if (virtual_) {
         virtualMicros_ += uint64_t{milliseconds} * MICROSECONDS_PER_MILLISECOND;
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end || (cutShort && cutShort())) return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, DELAY_SLICE));
+    }
 }
 
 void Clock::advance(uint64_t microseconds) {

@@ -1,7 +1,10 @@
 #pragma once
 // The machine's clock: the host's wall clock, or in headless runs a virtual clock that only
 // advances when the machine says so (delays and input polls), so runs repeat exactly.
+#include <chrono>
 #include <cstdint>
+#include <functional>
+
 #include "platform/Clock.h"
 
 namespace host {
@@ -13,8 +16,10 @@ public:
     bool isVirtual() const { return virtual_; }
     // Milliseconds since the machine started.
     uint64_t milliseconds() const;
-    // Waits (host time) or advances (virtual time).
-    void delay(unsigned milliseconds);
+    // Waits (host time) or advances (virtual time). A wait ends early, within DELAY_SLICE, once
+    // `cutShort` holds (the user asked the shell to end).
+    void delay(unsigned milliseconds, const std::function<bool()>& cutShort = nullptr);
+    static constexpr std::chrono::milliseconds DELAY_SLICE{50};
     void advance(uint64_t microseconds); // virtual time only; ignored otherwise
 
     dos::TimeOfDay timeOfDay() const;

@@ -41,6 +41,7 @@ public:
 
     // Keyboard.
     bool keyWaiting();
+    size_t keysBuffered() const { return keys_.size(); }
     uint8_t readKey(); // waits for a key; see onNoKeyCanCome
     // Called by readKey when no key can ever come (it may end the run); if it returns, or is
     // not set, the waiting program reads Esc instead of hanging.

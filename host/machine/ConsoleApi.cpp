@@ -56,8 +56,9 @@ uint8_t readKey() { return machineConsole().readKey(); }
 
 void delayMs(unsigned milliseconds) {
     machineConsole().flush();
-    host::Machine::current().input().beforeDelay();
-    machineClock().delay(milliseconds);
+    host::Input& input = host::Machine::current().input();
+    input.beforeDelay();
+    machineClock().delay(milliseconds, [&input] { return input.closing(); });
 }
 
 TimeOfDay getTime() { return machineClock().timeOfDay(); }

@@ -20,6 +20,10 @@ public:
     virtual void buttonChanged(MouseButton button, bool down) = 0;
     virtual void keyByte(uint8_t byte) = 0;        // a character of code page 437
     virtual void extendedKey(uint8_t scanCode) = 0; // a key without a character: 0, then this
+    // The user closed the screen: the shell is to shut down. By itself, it is an Esc typed.
+    virtual void closeRequested() { keyByte(ESCAPE); }
+
+    static constexpr uint8_t ESCAPE = 27;
 };
 
 // The mouse buttons a display has reported down: each change is reported once. Buttons held

@@ -1,6 +1,7 @@
 #include "host/machine/Input.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,8 @@ constexpr int BUTTONS = 2;
 std::string scriptFault(const Script& script, const Script::Command& command, const std::string& problem) {
     return "morvel: " + script.name() + ":" + std::to_string(command.line) + ": " + problem;
 }
+
+volatile std::sig_atomic_t closeSignal = 0;
 
 void reportScriptFault(const Script& script, const Script::Command& command, const std::string& problem) {
     std::fprintf(stderr, "%s\n", scriptFault(script, command, problem).c_str());
@@ -67,6 +70,8 @@ bool Input::keyPoll() {
 
 void Input::countPoll() {
     ++polls_;
+    if (closeSignal != 0) closing_ = true;
+    if (closing_) closeStep();
     if (settings_.pollLimit != 0 && polls_ > settings_.pollLimit && onPollLimit) onPollLimit(settings_.pollLimit);
     if (settings_.endWhenInputOver && scriptOver() && !windowOpen() && ++pollsAfterScript_ > INPUT_OVER_GRACE_POLLS &&
         onInputOver)
@@ -206,6 +211,21 @@ void Input::applyButtons() {
 }
 
 void Input::keyByte(uint8_t byte) { console_.pushKey(byte); }
+
+void Input::closeRequested() { closing_ = true; }
+
+void Input::closeFromSignal() { closeSignal = 1; }
+
+bool Input::closeSignalled() { return closeSignal != 0; }
+
+void Input::closeStep() {
+    buttonEvents_.clear();
+    mouse_.releaseButtons();
+    // One Esc at a time, and not at every poll: a reader that empties the buffer in a loop of
+    // key tests would never see it empty.
+    if (pollsSinceClose_ % CLOSE_ESCAPE_POLLS == 0 && console_.keysBuffered() == 0) console_.pushKey(ESCAPE);
+    if (++pollsSinceClose_ > CLOSE_GRACE_POLLS && onCloseIgnored) onCloseIgnored(CLOSE_GRACE_POLLS);
+}
 
 void Input::extendedKey(uint8_t scanCode) { console_.pushExtendedKey(scanCode); }
 

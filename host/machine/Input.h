@@ -81,6 +81,18 @@ public:
     void buttonChanged(MouseButton button, bool down) override;
     void keyByte(uint8_t byte) override;
     void extendedKey(uint8_t scanCode) override;
+    // From now on every poll lets go of the buttons and types Esc whenever no key waits, so that
+    // the kernel shuts down even while a box waits for a key or a drag holds the pointer; a
+    // shell still running CLOSE_GRACE_POLLS polls later is ended (onCloseIgnored).
+    void closeRequested() override;
+
+    // The same, asked by a signal: only sets a flag, which the next poll reads.
+    static void closeFromSignal();
+    static bool closeSignalled();
+    bool closing() const { return closing_ || closeSignalled(); }
+    static constexpr uint64_t CLOSE_GRACE_POLLS = 20'000;
+    static constexpr uint64_t CLOSE_ESCAPE_POLLS = 500; // between two Escs of a close
+    std::function<void(uint64_t polls)> onCloseIgnored;
 
 private:
     using HostClock = std::chrono::steady_clock;
@@ -92,6 +104,7 @@ private:
     void scriptText(const Script& script, const Script::Command& command) override;
 
     void countPoll();
+    void closeStep();
     void pace();
     void startFrame(HostClock::time_point now, bool showNow);
     bool present(HostClock::time_point now, bool showNow);
@@ -113,6 +126,8 @@ private:
     std::optional<Script> script_;
     uint64_t polls_ = 0;
     uint64_t pollsAfterScript_ = 0;
+    bool closing_ = false;
+    uint64_t pollsSinceClose_ = 0;
     bool mouseReadSinceKeyPoll_ = true;
     // Display button changes wait here, so that a press and its release that arrive in one
     // pump are both seen by the program: one change of each button per mouse read.

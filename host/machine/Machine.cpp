@@ -95,6 +95,10 @@ void Machine::connectInput() {
     input_->onPollLimit = [this](uint64_t limit) {
         halt(MachineOptions::POLL_LIMIT_STATUS, "morvel: no shutdown after " + std::to_string(limit) + " input polls");
     };
+    input_->onCloseIgnored = [this](uint64_t polls) {
+        halt(MachineOptions::POLL_LIMIT_STATUS, "morvel: the shell had not shut down " + std::to_string(polls) +
+                                                    " input polls after it was asked to; the run is ended");
+    };
     input_->onInputOver = [this](uint64_t polls) {
         halt(MachineOptions::POLL_LIMIT_STATUS, "morvel: the script is over and the shell has not shut down " +
                                                     std::to_string(polls) + " input polls later");

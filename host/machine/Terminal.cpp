@@ -69,7 +69,14 @@ struct RawModeRecord {
 };
 RawModeRecord rawMode; // one terminal at a time is raw
 std::terminate_handler previousTerminate = nullptr;
-constexpr std::array<int, 4> RESTORING_SIGNALS = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the process: the tty is given back first, and then whatever handled the
+// signal before (the default action, or a sanitizer's report) has it. INT, TERM and HUP are
+// taken here only when nobody else handles them (the morvel command shuts the shell down on
+// them).
+constexpr std::array<int, 6> FATAL_SIGNALS = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 3> ENDING_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+constexpr int SIGNALS = 65;
+struct sigaction previousAction[SIGNALS];
 
 void restoreRawMode() {
     if (rawMode.active == 0) return;
@@ -78,15 +85,23 @@ void restoreRawMode() {
 }
 
 extern "C" void restoreOnSignal(int signalNumber) {
-    const bool ansiOutput = rawMode.ansiOutput != 0;
-    restoreRawMode();
-    static constexpr char reset[] = "\x1b[0m\r\n";
-    if (ansiOutput) {
-        const ssize_t ignored = write(STDOUT_FILENO, reset, sizeof reset - 1);
-        static_cast<void>(ignored);
-    }
-    std::signal(signalNumber, SIG_DFL);
+    restoreHostTerminal();
+    if (signalNumber > 0 && signalNumber < SIGNALS)
+        sigaction(signalNumber, &previousAction[signalNumber], nullptr);
+    else
+        std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+}
+
+void restoreOn(int signalNumber, bool overHandlers) {
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    if (current.sa_handler != SIG_DFL && !overHandlers) return;
+    previousAction[signalNumber] = current;
+    struct sigaction restoring {};
+    restoring.sa_handler = restoreOnSignal;
+    sigemptyset(&restoring.sa_mask);
+    sigaction(signalNumber, &restoring, nullptr);
 }
 
 extern "C" void restoreAtExit() { restoreRawMode(); }
@@ -103,14 +118,8 @@ void installRestoreHandlers() {
     installed = true;
     std::atexit(restoreAtExit);
     previousTerminate = std::set_terminate(restoreOnTerminate);
-    for (int signalNumber : RESTORING_SIGNALS) {
-        struct sigaction current {};
-        if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction restoring {};
-        restoring.sa_handler = restoreOnSignal;
-        sigemptyset(&restoring.sa_mask);
-        sigaction(signalNumber, &restoring, nullptr);
-    }
+    for (int signalNumber : FATAL_SIGNALS) restoreOn(signalNumber, true);
+    for (int signalNumber : ENDING_SIGNALS) restoreOn(signalNumber, false);
 }
 
 void writeStdout(std::string_view bytes) {
@@ -119,6 +128,16 @@ void writeStdout(std::string_view bytes) {
 }
 
 } // namespace
+
+void restoreHostTerminal() {
+    const bool ansiOutput = rawMode.ansiOutput != 0;
+    restoreRawMode();
+    static constexpr char reset[] = "\x1b[0m\r\n";
+    if (ansiOutput) {
+        const ssize_t ignored = write(STDOUT_FILENO, reset, sizeof reset - 1);
+        static_cast<void>(ignored);
+    }
+}
 
 // ---- Construction.
 

@@ -14,6 +14,10 @@
 
 namespace host {
 
+// Gives the host's tty back as it was before a terminal made it raw, from anywhere, a signal
+// handler included (it only calls async-signal-safe functions).
+void restoreHostTerminal();
+
 // BIOS scan codes of the extended keys the terminal delivers.
 enum class ScanCode : uint8_t {
     F1 = 59, F2, F3, F4, F5, F6, F7, F8, F9, F10,

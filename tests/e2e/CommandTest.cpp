@@ -228,6 +228,13 @@ public:
     }
     ~Background() { kill(); }
     pid_t pid() const { return pid_; }
+    // The exit status once it has ended; -1 when a signal ended it.
+    int wait() {
+        int raw = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &raw, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
     bool running() { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
     // SIGKILL: the drive must come free however the first morvel ends.
     void kill() {
@@ -279,6 +286,52 @@ TEST_F(Command, SecondMorvelOnADriveInUseRefusesUntilTheFirstEnds) {
 }
 
 // The README's commands, pasted into a shell as they stand (on this test's own drive).
+// TERM, INT and HUP shut the shell down as the window's close does: every program ended, the
+// farewell said, the report and the trace whole; also while the kernel's box waits for its key
+// and while a drag holds the button down.
+TEST_F(Command, EndingSignalsShutTheShellDownWhateverItWaitsFor) {
+    const fs::path drive = ownDrive();
+    const std::string opened = "wait 50\nkey enter\nwait 20\nmove 300 470\nkey f10\nwait 20\nkey 1\nwait 60\n";
+    std::string four = opened;
+    for (const char* n : {"2", "3", "4"}) four += std::string("key f10\nwait 20\nkey ") + n + "\nwait 60\n";
+    const std::string forever = "wait 1000000000\n";
+    struct Case {
+        const char* name;
+        int signal;
+        std::string script;
+        std::string reached; // in the trace once the run is where the signal is to find it
+    };
+    const Case cases[] = {
+        {"TERM on the desktop", SIGTERM, opened + forever, "Program (Graphics Settings) succesfully loaded"},
+        {"INT on the desktop", SIGINT, opened + forever, "Program (Graphics Settings) succesfully loaded"},
+        {"HUP on the desktop", SIGHUP, opened + forever, "Program (Graphics Settings) succesfully loaded"},
+        {"TERM while the box waits", SIGTERM, four + forever, "Sorry, you have already 3 programs running."},
+        {"TERM while a drag holds the button", SIGTERM, opened + "move 300 50\ndown\nwait 30\nmove 320 80\n" + forever,
+         "Program (Graphics Settings) succesfully loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / "input.scr", c.script);
+        const fs::path trace = dir / "trace.txt", report = dir / "report.txt";
+        fs::remove(trace);
+        ::setenv("MORVEL_LEFTOVERS", report.c_str(), 1);
+        Background run({"--headless", "--drive", drive.string(), "--script", (dir / "input.scr").string(), "--trace",
+                        trace.string()},
+                       dir);
+        ::unsetenv("MORVEL_LEFTOVERS");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (readFile(trace).find(c.reached) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_NE(readFile(trace).find(c.reached), std::string::npos);
+        ::kill(run.pid(), c.signal);
+        EXPECT_EQ(run.wait(), 0) << readFile(dir / "first.err");
+        EXPECT_NE(readFile(dir / "first.out").find("Thank you for using Morvel."), std::string::npos);
+        const std::string left = readFile(report);
+        EXPECT_EQ(left.rfind("power off: 1 memory block", 0), 0u) << left;
+        EXPECT_NE(left.find("ran C:\\MORVEL\\MORVEL.EXE: loaded 1, unloaded 1"), std::string::npos) << left;
+    }
+}
+
 TEST_F(Command, ReadmeRunExampleWorksWhenPasted) {
     const std::vector<std::string> readme = lines(readFile(fs::path(MORVEL_SOURCE_DIR) / "README.md"));
     std::vector<std::string> pasted;

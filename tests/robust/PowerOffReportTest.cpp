@@ -147,9 +147,11 @@ TEST(PowerOffReport, AFileThatCannotBeWrittenEndsTheRunWithStatusTwoAndSaysWhich
     const fs::path dir = fs::temp_directory_path() / ("morvel-bad-report-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    fs::create_directories(dir / "drive");
     testing_support::writeFile(dir / "run.scr", "wait 5\n");
     const std::string file = (dir / "no-such-folder" / "report.txt").string();
-    EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", dir.string(), "--script", (dir / "run.scr").string()},
+    EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", (dir / "drive").string(), "--script",
+                                          (dir / "run.scr").string()},
                                          dir, "MORVEL_LEFTOVERS=" + testing_support::quoted(file)),
               2);
     const std::string err = testing_support::readFile(dir / "stderr.txt");
