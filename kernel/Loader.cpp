@@ -9,6 +9,7 @@
 #include "kernel/MessageBox.h"
 #include "kernel/Pointer.h"
 #include "kernel/ProcessTable.h"
+#include "kernel/Release.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Console.h"
@@ -117,6 +118,18 @@ void reportMissingDriverDirectory(const char* directory) {
     dos::readKey();
 }
 
+// "Could not write C:\MORVEL\PROGRAMS\SYSINFO\QMPTR.DAT: Permission denied": a program that
+// cannot be handed the record cannot start, and the user learns where and why.
+const char* handoverFailure(char* text, size_t size, dos::DosError e) {
+    char directory[dos::MAX_PATH] = "";
+    dos::getCurrentDirectory(directory, sizeof directory);
+    const size_t length = std::strlen(directory);
+    TextBuilder line(text, size);
+    line.text("Could not write ").text(directory);
+    if (length == 0 || directory[length - 1] != '\\') line.text("\\");
+    return line.text(HANDOVER_FILE).text(": ").text(dos::errorText(e)).str();
+}
+
 void refreshCornerAndPointer(bool pointerDrawn) {
     if (!pointerDrawn) return;
     refreshScreenCorner();
@@ -172,7 +185,14 @@ int loadGraphicsDriver(const char* path) {
     splitProgramPath(path, directory, sizeof directory, file, sizeof file);
     if (dos::changeDirectory(directory) != dos::DosError::None) reportMissingDriverDirectory(directory);
     offerVector(VEC_GRAPHICS);
-    if (writeHandover(sharedRecordAddress()) != dos::DosError::None) return 0;
+    if (dos::DosError e = writeHandover(sharedRecordAddress()); e != dos::DosError::None) {
+        char text[MESSAGE_CHARS + dos::MAX_PATH];
+        dos::textColor(RED);
+        dos::colorPuts(handoverFailure(text, sizeof text, e));
+        dos::consolePrint("\nThe graphics driver cannot be started. Morvel aborted.\n");
+        releaseKernelBlocks();
+        dos::exitProgram(1);
+    }
     dos::ExecResult result;
     if (file[0] == 0 || dos::exec(file, result) != dos::DosError::None) {
         dos::deleteFile(DRIVER_HANDOVER_FILE);
@@ -202,7 +222,10 @@ int startProgram(const char* path) {
     splitProgramPath(path, directory, sizeof directory, file, sizeof file);
     changeToProgramDirectory(directory);
     offerVector(table.nextVector);
-    if (writeHandover(sharedRecordAddress()) != dos::DosError::None) {
+    if (dos::DosError e = writeHandover(sharedRecordAddress()); e != dos::DosError::None) {
+        char text[MESSAGE_CHARS + 1];
+        kernelMessage(handoverFailure(text, sizeof text, e));
+        dos::changeDirectory(homeDirectory());
         pollInput();
         if (pointerDrawn) drawPointer();
         return 0;

@@ -16,8 +16,10 @@ DosError writeHandover(dos::FarPtr sharedRecord) {
                         uint8_t(sharedRecord.segment), uint8_t(sharedRecord.segment >> 8)};
     uint16_t written = 0;
     DosError e = dos::writeFile(file, bytes, sizeof bytes, written);
-    dos::closeFile(file);
-    if (e == DosError::None && written != sizeof bytes) e = DosError::AccessDenied;
+    if (DosError closed = dos::closeFile(file); e == DosError::None) e = closed;
+    if (e == DosError::None && written != sizeof bytes) e = DosError::DiskFull;
+    // A file cut short would hand the next program a wrong address.
+    if (e != DosError::None) dos::deleteFile(HANDOVER_FILE);
     return e;
 }
 

@@ -1,5 +1,8 @@
 // morvel: boots the DOS machine on the drive and runs the shell's kernel, or one program.
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,16 @@ void shutDownOnEndingSignals() {
         ending.sa_flags = SA_RESTART;
         sigaction(signalNumber, &ending, nullptr);
     }
+}
+
+// Why no file can be made in the drive's root (a read-only file system, or a folder without its
+// owner's write permission, which the drive takes as read-only); empty when it can.
+std::string readOnlyDrive(const std::string& root) {
+    struct statvfs disk {};
+    if (::statvfs(root.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0) return "a read-only file system";
+    struct stat folder {};
+    if (::stat(root.c_str(), &folder) == 0 && (folder.st_mode & S_IWUSR) == 0) return "its folder is read-only";
+    return "";
 }
 
 std::string defaultDrive() {
@@ -202,6 +215,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvel: %s\n", problem.c_str());
         return host::FAULT_STATUS;
     }
+    if (const std::string why = readOnlyDrive(cl.machine.driveRoot); !why.empty())
+        std::fprintf(stderr, "morvel: the drive %s cannot be written (%s): the shell cannot start its programs there\n",
+                     cl.machine.driveRoot.c_str(), why.c_str());
     // The script is read in full, and the trace opened once, before anything boots.
     host::Script script;
     if (!cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, problem)) {

@@ -272,6 +272,13 @@ DosError locateFile(const std::filesystem::path& root, const std::vector<std::st
     return DosError::None;
 }
 
+// A directory without its owner's write permission takes no new file, as a read-only file takes
+// no write (whoever the host user is).
+bool writableDirectory(int dir) {
+    struct stat st {};
+    return ::fstat(dir, &st) == 0 && (st.st_mode & S_IWUSR) != 0;
+}
+
 int accessFlags(OpenMode mode) {
     switch (mode) {
     case OpenMode::Read: return O_RDONLY;
@@ -382,6 +389,7 @@ DosError Drive::openPath(const char* path, OpenMode mode, Creation creation, Fil
         break;
     case Kind::Missing:
         if (creation == Creation::Never) return DosError::FileNotFound;
+        if (!writableDirectory(target.parent.get())) return DosError::AccessDenied;
         // DOS stores names upper-cased. O_EXCL: never through a link that appeared meanwhile.
         if (DosError e = openPlain(target.parent.get(), upperCase(target.name), access | O_CREAT | O_EXCL, fd);
             e != DosError::None)
@@ -437,8 +445,10 @@ DosError Drive::write(FileHandle handle, const void* buffer, uint16_t count, uin
     }
     if (buffer == nullptr) return DosError::InvalidFunction;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::write(fd, bytes + done, size_t(count - done));
+    // A disk that can take no more bytes: a short count, no error.
+    const uint16_t fits = freeSpace_ ? uint16_t(std::min<uint64_t>(count, *freeSpace_)) : count;
+    while (done < fits) {
+        const ssize_t n = ::write(fd, bytes + done, size_t(fits - done));
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == ENOSPC || errno == EFBIG) break; // disk full: a short count, no error
@@ -447,6 +457,7 @@ DosError Drive::write(FileHandle handle, const void* buffer, uint16_t count, uin
         if (n == 0) break;
         done = uint16_t(done + n);
     }
+    if (freeSpace_) *freeSpace_ -= done;
     return DosError::None;
 }
 

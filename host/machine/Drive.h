@@ -11,7 +11,8 @@
 // Host symbolic links and special files (pipes, devices, sockets) are never followed or
 // opened: a path that meets one, in any component, is PathNotFound.
 // A host file without its owner's write permission counts as read-only: it cannot be opened
-// for writing, emptied by create or removed (AccessDenied). Writing zero bytes sets the file's
+// for writing, emptied by create or removed (AccessDenied); so does a directory: no file can
+// be created in it. Writing zero bytes sets the file's
 // length to the current position, as DOS does. A seek before the start or past 4 GB is
 // InvalidFunction and leaves the position. A file of 4 GB or more is longer than DOS can
 // describe: open and openOrCreate refuse it (AccessDenied), and so does length once a file
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "platform/Files.h"
@@ -57,6 +59,9 @@ public:
     std::filesystem::path hostPath(const char* path) const;
 
     const std::filesystem::path& root() const { return root_; }
+    // A disk with this many bytes free from now on (none: what the host disk has): a write
+    // beyond it stores what fits and reports the short count, as a full disk does.
+    void limitFreeSpace(std::optional<uint64_t> bytes) { freeSpace_ = bytes; }
     unsigned openCount() const;
 
 private:
@@ -70,6 +75,7 @@ private:
     std::filesystem::path root_;
     std::vector<std::string> current_; // components below the root, as the disk spells them
     std::vector<std::unique_ptr<OpenFile>> files_;
+    std::optional<uint64_t> freeSpace_;
 };
 
 } // namespace host

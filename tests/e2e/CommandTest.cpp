@@ -286,6 +286,30 @@ TEST_F(Command, SecondMorvelOnADriveInUseRefusesUntilTheFirstEnds) {
 }
 
 // The README's commands, pasted into a shell as they stand (on this test's own drive).
+// Nothing can be started from a drive that cannot be written, the graphics driver first: said
+// once at start, and the boot stops with the reason instead of a screen that never comes.
+TEST_F(Command, AReadOnlyDriveIsSaidOnceAndTheBootStopsWithTheReason) {
+    const fs::path drive = ownDrive();
+    const auto writable = [&](bool on) {
+        const fs::perm_options how = on ? fs::perm_options::add : fs::perm_options::remove;
+        for (const auto& entry : fs::recursive_directory_iterator(drive))
+            if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_write, how);
+        fs::permissions(drive, fs::perms::owner_write, how);
+    };
+    writable(false);
+    const int status = withScript(SHUTDOWN_SCRIPT, {"--drive", drive.string()});
+    writable(true);
+    EXPECT_EQ(status, 1) << errors();
+    const std::string said = errors();
+    const std::string warning = "morvel: the drive " + drive.string() + " cannot be written (its folder is read-only)";
+    ASSERT_NE(said.find(warning), std::string::npos) << said;
+    EXPECT_EQ(said.find(warning, said.find(warning) + 1), std::string::npos) << "said once: " << said;
+    EXPECT_NE(out().find("Could not write C:\\MORVEL\\DATA\\DRIVERS\\GRAPH\\QMPTR.DAT: Permission denied"),
+              std::string::npos)
+        << out();
+    EXPECT_NE(out().find("The graphics driver cannot be started. Morvel aborted."), std::string::npos) << out();
+}
+
 // TERM, INT and HUP shut the shell down as the window's close does: every program ended, the
 // farewell said, the report and the trace whole; also while the kernel's box waits for its key
 // and while a drag holds the button down.

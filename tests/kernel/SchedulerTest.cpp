@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -199,6 +200,40 @@ TEST_F(SchedulerTest, FullTableShowsTheSorryBoxAndChangesNothing) {
     EXPECT_TRUE(events(mark).empty());
     EXPECT_EQ(images(), loaded) << "nothing was run";
     EXPECT_TRUE(keyBuffer().empty()) << "the key closed the box";
+}
+
+// A program that cannot be handed the record does not start, and the box says where and why;
+// no file cut short is left for the next start, and the kernel is back in its home.
+TEST_F(SchedulerTest, AHandOverFileThatCannotBeWrittenFailsThatStartWithItsReason) {
+    startAll({DESK});
+    const fs::path folder = machine->drive().hostPath("C:\\SCHED");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil, mend;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a full disk", [&] { machine->drive().limitFreeSpace(0); }, [&] { machine->drive().limitFreeSpace({}); },
+         "Could not write C:\\SCHED\\QMPTR.DAT: No space left on device"},
+        {"a folder that cannot be written",
+         [&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove); },
+         [&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); },
+         "Could not write C:\\SCHED\\QMPTR.DAT: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t loaded = images();
+        c.spoil();
+        typeKeys("k");
+        EXPECT_EQ(startProgram(GS), 0);
+        c.mend();
+        EXPECT_TRUE(shown(c.message)) << testing::PrintToString(shownTexts());
+        EXPECT_EQ(images(), loaded) << "nothing was run";
+        EXPECT_FALSE(handoverIn("C:\\SCHED"));
+        EXPECT_EQ(currentDirectory(), "C:\\");
+        EXPECT_TRUE(keyBuffer().empty()) << "the key closed the box";
+    }
+    EXPECT_EQ(startProgram(GS), 1) << "the next start, with the drive mended, works";
 }
 
 TEST_F(SchedulerTest, SorryBoxLeavesThePointerAsItWasAndNoCopyOfItOnTheScreen) {
@@ -499,7 +534,7 @@ TEST_F(SchedulerTest, AbsolutePathsOnTheDriveAreStartedFromTheirOwnDirectory) {
     EXPECT_EQ(currentDirectory(), "C:\\PROBES");
 }
 
-TEST_F(SchedulerTest, UnwritableHandoverFileReturnsZeroAfterPollingTheInputOnce) {
+TEST_F(SchedulerTest, UnwritableHandoverFileFailsTheStartWithTheBoxAndIsKept) {
     startAll({DESK});
     fs::path file = machine->drive().root() / "SCHED" / "QMPTR.DAT";
     std::ofstream(file) << "keep";
@@ -507,19 +542,15 @@ TEST_F(SchedulerTest, UnwritableHandoverFileReturnsZeroAfterPollingTheInputOnce)
     pointer().x = 300;
     pointer().y = 300;
     drawPointer();
-    mouse().calls.clear();
     typeKeys("q");
     size_t loaded = images();
     EXPECT_EQ(startProgram(GS), 0);
     EXPECT_EQ(processTable().programCount, 1);
     EXPECT_EQ(images(), loaded);
-    size_t reads = 0;
-    for (const auto& c : mouse().calls) reads += c.function == 3;
-    EXPECT_EQ(reads, 1u);
-    ASSERT_FALSE(keyBuffer().empty());
-    EXPECT_EQ(keyBuffer().front(), 'q') << "the key went to the key buffer";
+    EXPECT_TRUE(shown("Could not write C:\\SCHED\\QMPTR.DAT: Permission denied"));
+    EXPECT_TRUE(keyBuffer().empty()) << "the key closed the box";
     EXPECT_EQ(pointer().visible, 1);
-    EXPECT_EQ(currentDirectory(), "C:\\SCHED");
+    EXPECT_EQ(currentDirectory(), "C:\\");
     std::ifstream in(file);
     std::string kept;
     in >> kept;
