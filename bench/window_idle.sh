@@ -14,21 +14,11 @@ for tool in Xvfb xdotool perf; do
   command -v "$tool" >/dev/null || { echo "window_idle.sh: $tool is missing" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-morvel_pid=""
-cleanup() {
-  [ -n "$morvel_pid" ] && kill "$morvel_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The work folder, `work`, and the private X server, ended with morvel at the exit.
+# shellcheck source=tools/xvfb.sh
+. "$(dirname "$0")/../tools/xvfb.sh"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+xvfb_start 5 || { echo "window_idle.sh: $xvfb_problem" >&2; exit 1; }
 
 "$morvel" --drive "$drive" >"$work/morvel.out" 2>"$work/morvel.err" </dev/null &
 morvel_pid=$!

@@ -5,6 +5,7 @@
 #include "runtime/KernelClient.h"
 #include "ui/KdeButton.h"
 #include "ui/Window.h"
+#include "ui/WindowApplet.h"
 
 namespace {
 
@@ -43,16 +44,6 @@ void onSlice() {
     }
 }
 
-void onRedraw() { redraw(); }
-
-void onHide() {
-    mainWindow.restoreBackground();
-}
-
-int onCloseQuery() { return 1; }
-
-void onUnload() { mainWindow.close(); }
-
 } // namespace
 
 // After set-up and after every move of the window.
@@ -61,6 +52,5 @@ void morvel::layoutAndRedraw() {
     redraw();
 }
 
-const morvel::Applet morvel::theApplet = {
-    "KDE Button Example", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
-};
+const morvel::Applet morvel::theApplet =
+    windowApplet<mainWindow>("KDE Button Example", "3.11", onCreate, onSlice, redraw);

@@ -5,6 +5,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Window.h"
+#include "ui/WindowApplet.h"
 
 namespace {
 
@@ -57,16 +58,6 @@ void onSlice() {
     for (CheckBox& box : boxes) box.poll();
 }
 
-void onRedraw() { redraw(); }
-
-void onHide() {
-    mainWindow.restoreBackground();
-}
-
-int onCloseQuery() { return 1; }
-
-void onUnload() { mainWindow.close(); }
-
 } // namespace
 
 // After set-up and after every move of the window.
@@ -81,6 +72,5 @@ void morvel::layoutAndRedraw() {
     redraw();
 }
 
-const morvel::Applet morvel::theApplet = {
-    "CheckBox Dizo20 Example", "3.09", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
-};
+const morvel::Applet morvel::theApplet =
+    windowApplet<mainWindow>("CheckBox Dizo20 Example", "3.09", onCreate, onSlice, redraw);

@@ -14,6 +14,7 @@
 #include "ui/RegistryColour.h"
 #include "ui/TabStrip.h"
 #include "ui/Window.h"
+#include "ui/WindowApplet.h"
 
 namespace {
 
@@ -161,16 +162,6 @@ void onSlice() {
     if (const int picked = tabs.poll()) drawPage(picked - 1);
 }
 
-void onRedraw() { redraw(); }
-
-void onHide() {
-    mainWindow.restoreBackground();
-}
-
-int onCloseQuery() { return 1; }
-
-void onUnload() { mainWindow.close(); }
-
 } // namespace
 
 // After set-up and after every move of the window.
@@ -187,6 +178,5 @@ void morvel::layoutAndRedraw() {
     redraw();
 }
 
-const morvel::Applet morvel::theApplet = {
-    "Graphics Settings", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
-};
+const morvel::Applet morvel::theApplet =
+    windowApplet<mainWindow>("Graphics Settings", "3.11", onCreate, onSlice, redraw);

@@ -5,6 +5,7 @@
 #include "ui/Slider.h"
 #include "ui/TextLine.h"
 #include "ui/Window.h"
+#include "ui/WindowApplet.h"
 
 namespace {
 
@@ -81,16 +82,6 @@ void onSlice() {
     }
 }
 
-void onRedraw() { redraw(); }
-
-void onHide() {
-    mainWindow.restoreBackground();
-}
-
-int onCloseQuery() { return 1; }
-
-void onUnload() { mainWindow.close(); }
-
 } // namespace
 
 // After set-up and after every move of the window.
@@ -103,6 +94,5 @@ void morvel::layoutAndRedraw() {
     redraw();
 }
 
-const morvel::Applet morvel::theApplet = {
-    "Slider Test Program", "3.09", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
-};
+const morvel::Applet morvel::theApplet =
+    windowApplet<mainWindow>("Slider Test Program", "3.09", onCreate, onSlice, redraw);

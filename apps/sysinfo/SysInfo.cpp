@@ -12,6 +12,7 @@
 #include "ui/Label.h"
 #include "ui/PointerGuard.h"
 #include "ui/Window.h"
+#include "ui/WindowApplet.h"
 
 namespace {
 
@@ -91,16 +92,6 @@ void onSlice() {
     }
 }
 
-void onRedraw() { redraw(); }
-
-void onHide() {
-    mainWindow.restoreBackground();
-}
-
-int onCloseQuery() { return 1; }
-
-void onUnload() { mainWindow.close(); }
-
 } // namespace
 
 // After set-up and after every move of the window: the panel covers the client area.
@@ -109,6 +100,5 @@ void morvel::layoutAndRedraw() {
     redraw();
 }
 
-const morvel::Applet morvel::theApplet = {
-    "Morvel Info", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
-};
+const morvel::Applet morvel::theApplet =
+    windowApplet<mainWindow>("Morvel Info", "3.11", onCreate, onSlice, redraw);

@@ -33,20 +33,12 @@ for tool in Xvfb xdotool setxkbmap; do
   fi
 done
 
-work=$(mktemp -d)
+# The work folder, `work`, and the private X server, ended with morvel at the exit.
+# shellcheck source=tools/xvfb.sh
+. "$(dirname "$0")/../../tools/xvfb.sh"
 out=$work/morvel.out
 err=$work/morvel.err
-xvfb_pid=""
-morvel_pid=""
 checked=0 # lines of the program's output already compared
-
-cleanup() {
-  [ -n "$morvel_pid" ] && kill "$morvel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
@@ -79,17 +71,7 @@ expect_line() {
 }
 
 # morvel must end within the patience, with status 0; $1 says what did not happen otherwise.
-expect_clean_end() {
-  local deadline=$((SECONDS + patience)) status
-  while morvel_running; do
-    [ $SECONDS -lt $deadline ] || fail "$1"
-    sleep 0.05
-  done
-  wait "$morvel_pid"
-  status=$?
-  morvel_pid=""
-  [ $status -eq 0 ] || fail "morvel ended with status $status"
-}
+expect_clean_end() { xvfb_morvel_end "$patience" "$1" || fail "$xvfb_problem"; }
 
 # ---- Without any display server: one line naming --headless, a failure status, no hang.
 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout "$patience" \
@@ -103,17 +85,7 @@ ok "without a display: status $status, $(cat "$work/nodisplay.err")"
 
 # ---- A private X server on a free display number (it writes the number once it listens).
 # Without GLX, so that SDL draws through its software renderer and no GL driver is loaded.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-deadline=$((SECONDS + patience))
-until [ -s "$work/display" ]; do
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-  [ $SECONDS -lt $deadline ] || fail "Xvfb did not answer within ${patience}s"
-  sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
+xvfb_start "$patience" -extension GLX || fail "$xvfb_problem"
 [ "$(xdotool getdisplaygeometry)" = "1280 1024" ] || fail "the X server $DISPLAY does not answer"
 setxkbmap us || fail "cannot set the keyboard layout"
 ok "X server on $DISPLAY"

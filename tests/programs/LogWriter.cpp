@@ -4,9 +4,8 @@
 // kernel's back, as a faulty program could, and at (17, 5) it cuts the block to 2 KB.
 #include <cstdio>
 
+#include "PointerWatch.h"
 #include "lib/XmsLibrary.h"
-#include "runtime/AppRuntime.h"
-#include "runtime/Applet.h"
 #include "runtime/KernelClient.h"
 
 namespace {
@@ -17,7 +16,6 @@ constexpr int FIRST_LINES = 30;
 constexpr int SPOT_Y = 5, MORE_X = 5, FREE_X = 9, BEHIND_X = 13, CUT_X = 17;
 constexpr uint16_t CUT_KB = 2;
 int requests = 0;
-bool wasAtMore = false, wasAtFree = false, wasBehind = false, wasAtCut = false;
 
 void onCreate() {
     char line[40];
@@ -27,39 +25,32 @@ void onCreate() {
     }
 }
 
-void onSlice() {
-    const CachedInput& in = runtime().cachedInput;
-    const bool atMore = in.x == MORE_X && in.y == SPOT_Y, atFree = in.x == FREE_X && in.y == SPOT_Y;
-    const bool behind = in.x == BEHIND_X && in.y == SPOT_Y, atCut = in.x == CUT_X && in.y == SPOT_Y;
-    if (atMore && !wasAtMore) {
-        char line[40];
-        std::snprintf(line, sizeof line, "Log Writer: request %d", ++requests);
-        writeLog(line);
-    }
-    if (atFree && !wasAtFree) freeLog();
-    if (behind && !wasBehind) {
-        uint16_t block = 0, lines = 0;
-        logInfo(block, lines);
-        if (block != 0) xmsFree(block);
-    }
-    if (atCut && !wasAtCut) {
-        uint16_t block = 0, lines = 0;
-        logInfo(block, lines);
-        if (block != 0) xmsResize(block, CUT_KB);
-    }
-    wasAtCut = atCut;
-    wasBehind = behind;
-    wasAtMore = atMore;
-    wasAtFree = atFree;
+void writeRequest() {
+    char line[40];
+    std::snprintf(line, sizeof line, "Log Writer: request %d", ++requests);
+    writeLog(line);
 }
 
-void onRedraw() {}
-void onHide() {}
-int onCloseQuery() { return 1; }
-void onUnload() {}
+void freeBehind() {
+    uint16_t block = 0, lines = 0;
+    logInfo(block, lines);
+    if (block != 0) xmsFree(block);
+}
+
+void cutBlock() {
+    uint16_t block = 0, lines = 0;
+    logInfo(block, lines);
+    if (block != 0) xmsResize(block, CUT_KB);
+}
 
 } // namespace
 
-const morvel::Applet morvel::theApplet = {
-    "Log Writer", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
+morvel::pointerwatch::Spot morvel::pointerwatch::spots[] = {
+    {MORE_X, SPOT_Y, writeRequest},
+    {FREE_X, SPOT_Y, freeLog},
+    {BEHIND_X, SPOT_Y, freeBehind},
+    {CUT_X, SPOT_Y, cutBlock},
 };
+const int morvel::pointerwatch::spotCount = countOf(spots);
+
+const morvel::Applet morvel::theApplet = morvel::pointerwatch::watcher("Log Writer", onCreate);

@@ -20,16 +20,9 @@ for tool in Xvfb xdotool node "$morvel" "$compare"; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing"; exit 1; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-morvel_pid=""
-cleanup() {
-  [ -n "$morvel_pid" ] && kill "$morvel_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The work folder, `work`, and the private X server, ended with morvel at the exit.
+# shellcheck source=tools/xvfb.sh
+. "$here/../../tools/xvfb.sh"
 fail() { echo "FAIL: $*"; [ -s "$work/err" ] && cat "$work/err"; exit 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # ticks PID: the process's user and system time, in clock ticks.
@@ -43,15 +36,7 @@ node -e "process.stdout.write(require('$here/story').headlessScript())" >"$work/
   || fail "the headless run failed"
 clock=(519 455 562 476)
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -extension GLX 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-deadline=$((SECONDS + patience))
-until [ -s "$work/display" ]; do
-  [ $SECONDS -lt $deadline ] || fail "Xvfb did not start"
-  sleep 0.05
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
+xvfb_start "$patience" -extension GLX || fail "$xvfb_problem"
 
 cp -r "$build/drive" "$work/drive"
 mkdir -p "$work/cwd"
@@ -102,12 +87,4 @@ echo "idle CPU on the desktop over ${idle} s: morvel $(percent $((m1 - m0))) %, 
 xdotool mousemove --sync --window "$window" 600 466 click 1
 sleep 0.5
 xdotool key Return
-deadline=$((SECONDS + patience))
-while kill -0 "$morvel_pid" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "morvel did not shut down"
-  sleep 0.05
-done
-wait "$morvel_pid"
-status=$?
-morvel_pid=""
-[ $status -eq 0 ] || fail "morvel ended with status $status"
+xvfb_morvel_end "$patience" "morvel did not shut down" || fail "$xvfb_problem"
