@@ -67,13 +67,19 @@ SharedRecord* sharedRecord() { return dos::farObject<SharedRecord>(state.sharedR
 dos::FarPtr scratchAddress() { return sharedRecord()->scratch; }
 char* scratch() { return reinterpret_cast<char*>(dos::hostPointer(scratchAddress(), SCRATCH_BYTES)); }
 
+// A hand-over file left behind by a run that ended before its program read it names a record
+// that is not there any more: nothing is written through it unless a kernel runs (its vector is
+// hooked) and the mailbox it names offers a program's vector.
 HandOver handOver() {
     if (readHandover(state.sharedRecord) != dos::DosError::None) return HandOver::NotStarted;
+    if (dos::getVector(VEC_KERNEL).isNull()) return HandOver::NotStarted;
     SharedRecord* record = sharedRecord();
     Mailbox* mailbox = record ? dos::farObject<Mailbox>(record->mailbox) : nullptr;
     if (mailbox == nullptr) return HandOver::NotStarted;
+    const uint8_t offered = mailbox->code;
+    if (offered < VEC_FIRST_PROGRAM || offered > VEC_GRAPHICS) return HandOver::NotStarted;
     useMailbox(mailbox);
-    state.ownVector = box().code;
+    state.ownVector = offered;
     resetCursor();
     char kernelVersion[VERSION_CHARS + 1];
     popString(kernelVersion, sizeof kernelVersion);

@@ -310,6 +310,23 @@ TEST_F(Command, AReadOnlyDriveIsSaidOnceAndTheBootStopsWithTheReason) {
     EXPECT_NE(out().find("The graphics driver cannot be started. Morvel aborted."), std::string::npos) << out();
 }
 
+// A run killed between the hand-over and the program's start leaves QMPTR.DAT behind: a program
+// started from the prompt later must not take it for a kernel's.
+TEST_F(Command, AStaleHandOverFileIsNoKernelToAProgramFromThePrompt) {
+    const fs::path drive = ownDrive();
+    const fs::path stale = drive / "MORVEL" / "PROGRAMS" / "GFXSET" / "QMPTR.DAT";
+    const std::string addresses[] = {std::string("\x10\x00\x12\x08", 4), std::string("\0\0\0\0", 4),
+                                     std::string("\xff\xff\xff\xff", 4)};
+    for (const std::string& address : addresses) {
+        writeFile(stale, address);
+        EXPECT_EQ(morvel({"--drive", drive.string(), "run", "C:\\MORVEL\\PROGRAMS\\GFXSET\\GFXSET.EXE"}), 0)
+            << errors();
+        EXPECT_NE(out().find("This program can only run from Morvel."), std::string::npos) << out();
+        EXPECT_EQ(errors().find("overwritten"), std::string::npos) << errors();
+        EXPECT_FALSE(fs::exists(stale)) << "read once, the file is gone";
+    }
+}
+
 // TERM, INT and HUP shut the shell down as the window's close does: every program ended, the
 // farewell said, the report and the trace whole; also while the kernel's box waits for its key
 // and while a drag holds the button down.

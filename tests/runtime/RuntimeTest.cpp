@@ -216,6 +216,33 @@ TEST_F(RuntimeTest, AppletRunFromThePromptSaysItOnlyRunsFromTheShell) {
     EXPECT_NE(machine->console().screenText().find("This program can only run from Morvel."), std::string::npos);
 }
 
+// A hand-over file no kernel wrote for this start (one left by a run that was killed) names a
+// record that is not the kernel's: the program says where it runs from and writes nothing
+// through it, neither into the mailbox nor into the vector table.
+TEST_F(RuntimeTest, AHandOverWithoutARunningKernelOrAProgramsVectorIsRefusedWithoutAWrite) {
+    struct Case {
+        const char* name;
+        uint8_t vector;
+        bool kernelRuns;
+    };
+    const Case cases[] = {{"no kernel hooked", 0x93, false}, {"the vector table's own byte", 0x00, true},
+                          {"the kernel's vector", VEC_KERNEL, true}, {"past the driver's", 0xFA, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dos::FarPtr kernel = dos::getVector(VEC_KERNEL);
+        if (!c.kernelRuns) dos::setVector(VEC_KERNEL, dos::FarPtr{});
+        machine->console().clear();
+        const dos::FarPtr before = dos::getVector(c.vector);
+        const dos::ExecResult r = start("APP_CURRENT.EXE", c.vector);
+        dos::setVector(VEC_KERNEL, kernel);
+        EXPECT_EQ(r.kind, dos::ExitKind::Normal);
+        EXPECT_NE(machine->console().screenText().find("This program can only run from Morvel."), std::string::npos);
+        EXPECT_EQ(box().code, c.vector) << "the mailbox was written";
+        EXPECT_EQ(dos::getVector(c.vector), before) << "a vector was hooked";
+        EXPECT_TRUE(machine->drive().hostPath("QMPTR.DAT").empty());
+    }
+}
+
 } // namespace
 
 namespace {
