@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "host/machine/BiosKeys.h"
 
@@ -352,11 +353,23 @@ bool Script::parseLine(const std::string& line, int number, std::vector<Command>
 bool Script::parse(const std::string& text, const std::string& name, Script& script, std::string& error) {
     Script parsed;
     parsed.name_ = name;
-    std::istringstream in(text);
+    // Editors may begin a file with UTF-8's byte-order mark and end its lines in CR LF, or in
+    // CR alone (old Macs): all three are line ends here.
+    constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            lines += text[i];
+            continue;
+        }
+        lines += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    std::istringstream in(lines);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string problem;
         if (!parseLine(line, number, parsed.commands_, problem)) {
             error = name + ":" + std::to_string(number) + ": " + problem;

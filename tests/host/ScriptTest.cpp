@@ -152,6 +152,24 @@ TEST(ScriptRun, CommentsAndBlankLinesAreSkippedAndTypeKeepsItsText) {
     EXPECT_EQ(r.log[1], "0: shot out/a.png");
 }
 
+// However an editor saved it: a byte-order mark first, lines ended by LF, CR LF or CR alone. The
+// line numbers of a fault count the same lines.
+TEST(ScriptRun, ByteOrderMarkAndEveryLineEndReadAlike) {
+    const std::string forms[] = {"key a\nwait 2\nmove 7 8\n", "\xEF\xBB\xBFkey a\nwait 2\nmove 7 8\n",
+                                 "key a\r\nwait 2\r\nmove 7 8\r\n", "key a\rwait 2\rmove 7 8\r",
+                                 "\xEF\xBB\xBFkey a\rwait 2\r\nmove 7 8"};
+    for (const std::string& text : forms) {
+        Script script = parsed(text);
+        Recorder r;
+        runReads(script, r, 5);
+        EXPECT_EQ(r.log, (std::vector<std::string>{"1: keys 97,", "3: move 7 8"})) << testing::PrintToString(text);
+    }
+    Script script;
+    std::string error;
+    EXPECT_FALSE(Script::parse("\xEF\xBB\xBFwait 1\rwait 1\rbogus\r", "s.scr", script, error));
+    EXPECT_EQ(error, "s.scr:3: unknown command 'bogus'");
+}
+
 TEST(ScriptRun, RunDueStopsAtAWaitWithoutCountingIt) {
     Script script = parsed("key a\nwait 2\nkey b\n");
     Recorder r;
