@@ -9,6 +9,7 @@ constexpr const char* BUG_ADDRESS = "bugs@morvel.invalid";
 
 constexpr const char* KEY_DRIVER = "[HKEY_LOCAL_MACHINE]|[Config]|[Display],Driver,";
 constexpr const char* KEY_GRAPH_DELAY = "[HKEY_LOCAL_MACHINE]|[Config]|[Startup],GraphDelay,";
+constexpr long MAX_GRAPH_DELAY_MS = 10'000; // a longer GraphDelay is cut to this
 constexpr const char* KEY_DESKTOP = "[HKEY_LOCAL_MACHINE]|[Config]|[Startup],Desktop Executable,";
 constexpr const char* KEY_AUTORUN = "[HKEY_LOCAL_MACHINE]|[Config]|[Startup],AutoRun,";
 constexpr const char* KEY_WELCOME = "[HKEY_LOCAL_MACHINE]|[Config]|[Startup],WelcomeText,";

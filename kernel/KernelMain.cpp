@@ -90,9 +90,26 @@ void allocateDataBlocks() {
     sharedRecord().dataBlock = xmsAlloc(DATA_BLOCK_KB);
 }
 
-void startGraphics() {
-    int delay = decimalValue(Registry::lookup(KEY_GRAPH_DELAY));
+// The wait before graphics lets a user read the boot log; a value of days would leave the
+// machine waiting with nothing to show, so it is cut, and the log says so.
+void waitBeforeGraphics() {
+    const char* value = Registry::lookup(KEY_GRAPH_DELAY);
+    long delay = decimalValue(value);
+    if (delay > MAX_GRAPH_DELAY_MS) {
+        char line[LOG_LINE_CHARS];
+        writeLogLine(TextBuilder(line, sizeof line)
+                         .text("#K GraphDelay cut to ")
+                         .decimal(MAX_GRAPH_DELAY_MS)
+                         .text(" ms: ")
+                         .text(value)
+                         .str());
+        delay = MAX_GRAPH_DELAY_MS;
+    }
     if (delay > 0) dos::delayMs(unsigned(delay));
+}
+
+void startGraphics() {
+    waitBeforeGraphics();
     dos::changeDirectory(TextBuilder(scratch(), SCRATCH_BYTES).text(homeDirectory()).text(DRIVER_DIRECTORY).str());
     gfxInit();
     dos::changeDirectory(homeDirectory());

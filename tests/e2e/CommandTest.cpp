@@ -327,6 +327,23 @@ TEST_F(Command, AStaleHandOverFileIsNoKernelToAProgramFromThePrompt) {
     }
 }
 
+// A GraphDelay of days would hold the boot with nothing to show: it is cut, and the log says so.
+TEST_F(Command, AGraphDelayBeyondTenSecondsIsCutAndLogged) {
+    const fs::path drive = ownDrive();
+    const fs::path registry = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    std::string text = readFile(registry);
+    const std::string key = ",GraphDelay,= 0,";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), ",GraphDelay,= 2000000000,");
+    writeFile(registry, text);
+    // Boot, close the welcome box, show the log (F2 over the task bar), shut down.
+    EXPECT_EQ(withScript("wait 50\nkey enter\nwait 20\nmove 300 470\nkey f2\nwait 50\nkey esc\nwait 20\n",
+                         {"--drive", drive.string(), "--trace", (dir / "trace.txt").string()}),
+              0)
+        << errors();
+    EXPECT_NE(readFile(dir / "trace.txt").find("#K GraphDelay cut to 10000 ms: 2000000000"), std::string::npos);
+}
+
 // TERM, INT and HUP shut the shell down as the window's close does: every program ended, the
 // farewell said, the report and the trace whole; also while the kernel's box waits for its key
 // and while a drag holds the button down.
