@@ -6,6 +6,7 @@ namespace morvel::kernel {
 
 constexpr const char* KERNEL_VERSION = MORVEL_VERSION; // the project's version (CMakeLists.txt)
 constexpr const char* BUG_ADDRESS = "bugs@morvel.invalid";
+constexpr const char* KERNEL_FILE = "MORVEL.EXE"; // in the home directory
 
 constexpr const char* KEY_DRIVER = "[HKEY_LOCAL_MACHINE]|[Config]|[Display],Driver,";
 constexpr const char* KEY_GRAPH_DELAY = "[HKEY_LOCAL_MACHINE]|[Config]|[Startup],GraphDelay,";

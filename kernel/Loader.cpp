@@ -1,14 +1,17 @@
 #include "kernel/Loader.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "kernel/InputState.h"
 #include "kernel/KernelKeys.h"
+#include "kernel/KernelLog.h"
 #include "kernel/KernelRecord.h"
 #include "kernel/KernelText.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Pointer.h"
 #include "kernel/ProcessTable.h"
+#include "kernel/Registry.h"
 #include "kernel/Release.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
@@ -130,6 +133,41 @@ const char* handoverFailure(char* text, size_t size, dos::DosError e) {
     return line.text(HANDOVER_FILE).text(": ").text(dos::errorText(e)).str();
 }
 
+bool sameDosPath(const char* a, const char* b) {
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+// What of Morvel's own the path names, or null for any other program: the kernel and the drivers
+// it started run once, and started again as programs they would boot a kernel inside the kernel
+// or take the screen from the driver that has it.
+const char* ownPartNamed(const char* path) {
+    struct Part {
+        const char* path;
+        const char* name;
+    };
+    const Part parts[] = {{KERNEL_FILE, "kernel"}, {KEY_DRIVER, "graphics driver"}, {KEY_MOUSE_DRIVER, "mouse driver"}};
+    char wanted[HOME_TEXT_BYTES + PROGRAM_PATH_CHARS + 2];
+    char part[HOME_TEXT_BYTES + PROGRAM_PATH_CHARS + 2];
+    fullProgramPath(path, wanted, sizeof wanted);
+    for (const Part& p : parts) {
+        // The drivers are named by the registry; the kernel by its own name in its home.
+        const char* named = p.path == KERNEL_FILE ? p.path : Registry::lookup(p.path);
+        if (named[0] == 0) continue;
+        fullProgramPath(named, part, sizeof part);
+        if (sameDosPath(wanted, part)) return p.name;
+    }
+    return nullptr;
+}
+
+void refuseOwnPart(const char* path, const char* part, bool pointerDrawn) {
+    char text[LOG_LINE_CHARS];
+    writeLogLine(TextBuilder(text, sizeof text).text("#K Refused to start ").text(path).text(": it is Morvel's ").text(part).str());
+    refuseStart(TextBuilder(text, sizeof text).text(path).text(" is Morvel's ").text(part).text(", which runs already").str(),
+                pointerDrawn);
+}
+
 void refreshCornerAndPointer(bool pointerDrawn) {
     if (!pointerDrawn) return;
     refreshScreenCorner();
@@ -211,6 +249,10 @@ int startProgram(const char* path) {
     }
     if (startUnfinished) {
         refuseStart(START_UNFINISHED, pointerDrawn);
+        return 0;
+    }
+    if (const char* part = ownPartNamed(path)) {
+        refuseOwnPart(path, part, pointerDrawn);
         return 0;
     }
     if (pointerDrawn) erasePointer();

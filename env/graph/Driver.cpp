@@ -78,7 +78,9 @@ DOS_PROGRAM_ENTRY {
     using namespace graph;
     xmsInit();
     morvel::Mailbox* mailbox = kernelMailbox();
-    if (mailbox == nullptr) {
+    // The driver's vector is the only one it takes: offered another, it is being started as a
+    // program, and a second driver would take the screen from the first.
+    if (mailbox == nullptr || mailbox->code != morvel::VEC_GRAPHICS) {
         dos::consolePrint(NOT_FROM_KERNEL);
         return 0;
     }

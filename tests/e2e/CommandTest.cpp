@@ -344,6 +344,36 @@ TEST_F(Command, AGraphDelayBeyondTenSecondsIsCutAndLogged) {
     EXPECT_NE(readFile(dir / "trace.txt").find("#K GraphDelay cut to 10000 ms: 2000000000"), std::string::npos);
 }
 
+// The kernel and its drivers run once: named as the auto-run program or as a menu entry they
+// are refused with the kernel's box and a log line, and nothing of them is left behind.
+TEST_F(Command, TheKernelAndItsDriverAreRefusedAsPrograms) {
+    const fs::path drive = ownDrive();
+    const fs::path registry = drive / "MORVEL" / "DATA" / "MORVEL.REG";
+    std::string text = readFile(registry);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{",AutoRun,= ,", ",AutoRun,= morvel.exe,"},
+                                   {",Program3,= Programs\\SYSINFO\\SYSINFO.EXE,", ",Program3,= Data\\Drivers\\Graph\\VGA.EXE,"}}) {
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        text.replace(text.find(from), from.size(), to);
+    }
+    writeFile(registry, text);
+    // The auto-run's box, the welcome box, then the menu's third program, and the shutdown.
+    const std::string script = "wait 50\nkey enter\nwait 20\nkey enter\nwait 20\nmove 300 470\nkey f10\nwait 20\n"
+                               "key 3\nwait 50\nkey enter\nwait 20\nkey esc\nwait 20\n";
+    const std::string report = (dir / "report.txt").string();
+    writeFile(dir / "input.scr", script);
+    EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", drive.string(), "--script", (dir / "input.scr").string(),
+                                          "--trace", (dir / "trace.txt").string()},
+                                         dir, "MORVEL_LEFTOVERS=" + report),
+              0)
+        << errors();
+    const std::string trace = readFile(dir / "trace.txt");
+    EXPECT_NE(trace.find("morvel.exe is Morvel's kernel, which runs already"), std::string::npos);
+    EXPECT_NE(trace.find("Data\\Drivers\\Graph\\VGA.EXE is Morvel's graphics driver, which runs already"),
+              std::string::npos);
+    EXPECT_EQ(out().find("Loading Morvel", out().find("Loading Morvel") + 1), std::string::npos) << "one kernel booted";
+    EXPECT_EQ(readFile(report).rfind("power off: 1 memory block", 0), 0u) << readFile(report);
+}
+
 // TERM, INT and HUP shut the shell down as the window's close does: every program ended, the
 // farewell said, the report and the trace whole; also while the kernel's box waits for its key
 // and while a drag holds the button down.
