@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -279,6 +280,26 @@ bool writableDirectory(int dir) {
     return ::fstat(dir, &st) == 0 && (st.st_mode & S_IWUSR) != 0;
 }
 
+enum class Device : uint8_t { None, Null, Other };
+
+// DOS's device names stand in every directory, with any extension ("NUL", "nul.txt",
+// "C:\\MORVEL\\CON"): no file of the drive is made under them. NUL is the null device; the
+// others (the console, the printer and serial ports, the clock) have no device here.
+Device deviceNamed(const char* path) {
+    if (path == nullptr) return Device::None;
+    const char* name = path;
+    for (const char* p = path; *p != 0; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    std::string base;
+    for (const char* p = name; *p != 0 && *p != '.'; ++p) base += char(std::toupper(static_cast<unsigned char>(*p)));
+    if (base == "NUL") return Device::Null;
+    static constexpr const char* OTHERS[] = {"CON", "PRN", "AUX", "CLOCK$", "COM1", "COM2", "COM3", "COM4",
+                                             "LPT1", "LPT2", "LPT3"};
+    for (const char* other : OTHERS)
+        if (base == other) return Device::Other;
+    return Device::None;
+}
+
 int accessFlags(OpenMode mode) {
     switch (mode) {
     case OpenMode::Read: return O_RDONLY;
@@ -372,6 +393,17 @@ DosError Drive::openPath(const char* path, OpenMode mode, Creation creation, Fil
     const int access = accessFlags(mode);
     if (access == -1) return DosError::InvalidAccess;
     if (freeSlot() == -1) return DosError::TooManyOpenFiles;
+    switch (deviceNamed(path)) {
+    case Device::None: break;
+    case Device::Other: return DosError::AccessDenied;
+    case Device::Null: {
+        // Reads find its end at once, writes are taken whole and kept nowhere.
+        Fd null(::open("/dev/null", access | O_CLOEXEC));
+        if (!null.valid()) return fromErrno(errno);
+        handle = install(std::make_unique<OpenFile>(OpenFile{std::move(null), mode}));
+        return DosError::None;
+    }
+    }
     Target target;
     if (DosError e = locate(root_, current_, path, target); e != DosError::None) return e;
 
@@ -502,6 +534,7 @@ DosError Drive::close(FileHandle handle) {
 }
 
 DosError Drive::remove(const char* path) {
+    if (deviceNamed(path) != Device::None) return DosError::AccessDenied;
     Target target;
     if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
     struct stat st {};

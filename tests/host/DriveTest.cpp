@@ -463,6 +463,42 @@ TEST_F(DriveTest, AFileWithoutWritePermissionIsReadOnly) {
     EXPECT_EQ(drive().openCount(), 0u);
 }
 
+// No file of the drive is made under a device's name, in any folder, with any extension. NUL
+// swallows what is written and reads as empty; the devices this machine lacks are refused.
+TEST_F(DriveTest, DeviceNamesAreDevicesNeverFilesOfTheDrive) {
+    const auto files = [&] {
+        size_t n = 0;
+        for (auto it = fs::recursive_directory_iterator(root_); it != fs::recursive_directory_iterator(); ++it) ++n;
+        return n;
+    };
+    const size_t count = files();
+    for (const char* path : {"NUL", "nul.txt", "MORVEL\\Nul", "C:\\MORVEL\\DATA\\NUL.DAT"}) {
+        FileHandle h = 0;
+        ASSERT_EQ(drive().create(path, h), DosError::None) << path;
+        uint16_t done = 0;
+        EXPECT_EQ(drive().write(h, "gone", 4, done), DosError::None) << path;
+        EXPECT_EQ(done, 4u) << path;
+        char byte = 0;
+        EXPECT_EQ(drive().read(h, &byte, 1, done), DosError::None) << path;
+        EXPECT_EQ(done, 0u) << path;
+        EXPECT_EQ(drive().close(h), DosError::None);
+        EXPECT_EQ(drive().remove(path), DosError::AccessDenied) << path;
+    }
+    for (const char* path : {"CON", "con.txt", "PRN", "AUX.DAT", "MORVEL\\COM1", "LPT1", "LPT3.X", "CLOCK$", "COM4"}) {
+        FileHandle h = 0;
+        EXPECT_EQ(drive().create(path, h), DosError::AccessDenied) << path;
+        EXPECT_EQ(drive().openOrCreate(path, OpenMode::Write, h), DosError::AccessDenied) << path;
+        EXPECT_EQ(drive().open(path, OpenMode::Read, h), DosError::AccessDenied) << path;
+    }
+    for (const char* path : {"NULL.TXT", "CONFIG.SYS", "COM5", "LPT", "XNUL"}) {
+        FileHandle h = 0;
+        EXPECT_EQ(drive().create(path, h), DosError::None) << path << " is a plain name";
+        drive().close(h);
+    }
+    EXPECT_EQ(files(), count + 5) << "only the plain names made files";
+    EXPECT_EQ(drive().openCount(), 0u);
+}
+
 TEST_F(DriveTest, RemoveDeletesFilesOnly) {
     EXPECT_EQ(drive().remove("readme.TXT"), DosError::None);
     EXPECT_FALSE(fs::exists(root_ / "README.TXT"));
