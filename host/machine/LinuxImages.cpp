@@ -16,7 +16,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* ENTRY_NAME = "dosProgramMain";
+constexpr const char* ENTRY_NAME = PROGRAM_ENTRY_NAME;
 
 class SharedObject final : public ImageInstance {
 public:

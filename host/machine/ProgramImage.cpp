@@ -48,7 +48,8 @@ public:
         if (const char* f = names()) return f;
         if (const char* f = symbols()) return f;
         if (const char* f = versions()) return f;
-        return relocations();
+        if (const char* f = relocations()) return f;
+        return entry();
     }
 
 private:
@@ -184,6 +185,7 @@ private:
             bytes_[offset + size.value - 1] != 0)
             return "its name table is damaged";
         strings_ = size.value;
+        stringsAt_ = offset;
         for (uint64_t name : names_)
             if (name >= strings_) return "its name table is damaged";
         return nullptr;
@@ -310,6 +312,27 @@ private:
         return nullptr;
     }
 
+    // The entry must be there before the file is handed to the dynamic loader, which runs the
+    // image's start code as it maps it: a file without one is no program, and none of its code
+    // may run. It is a function the image defines and exports, in its code.
+    const char* entry() const {
+        uint64_t offset = 0;
+        inFile(tag(DT_SYMTAB).value, symbolCount_ * sizeof(Elf64_Sym), offset);
+        const size_t length = std::strlen(PROGRAM_ENTRY_NAME);
+        for (uint64_t i = 0; i < symbolCount_; ++i) {
+            const auto s = read<Elf64_Sym>(offset + i * sizeof(Elf64_Sym));
+            if (s.st_name + length >= strings_ ||
+                std::memcmp(bytes_ + stringsAt_ + s.st_name, PROGRAM_ENTRY_NAME, length + 1) != 0)
+                continue;
+            if (s.st_shndx == SHN_UNDEF) continue;
+            if (ELF64_ST_TYPE(s.st_info) != STT_FUNC || ELF64_ST_BIND(s.st_info) != STB_GLOBAL ||
+                ELF64_ST_VISIBILITY(s.st_other) != STV_DEFAULT || !inMemory(s.st_value, 1, true))
+                return "its entry dosProgramMain is not a function";
+            return nullptr;
+        }
+        return "it has no entry dosProgramMain";
+    }
+
     const char* relocationsWithAddends(int64_t table, int64_t size) {
         if (!tag(table).present) return nullptr;
         uint64_t offset = 0;
@@ -363,6 +386,7 @@ private:
     Tag gnuHash_, versym_, verneed_, verdef_;
     std::vector<uint64_t> names_;
     uint64_t strings_ = 0;
+    uint64_t stringsAt_ = 0; // the name table's place in the file
     uint64_t symbolCount_ = 0;
 };
 

@@ -433,6 +433,22 @@ TEST_F(ProgramsTest, AnEntryThatIsNoFunctionOfTheImageIsNeverCalled) {
     EXPECT_EQ(r.status, probe::EXIT_STATUS);
 }
 
+// The dynamic loader runs an image's start code as it maps it: a file without an entry is
+// refused from its tables alone, before any of its code can run.
+TEST_F(ProgramsTest, AFileWithoutAnEntryIsRefusedBeforeItsStartCodeRuns) {
+    const fs::path mark = fs::temp_directory_path() / ("morvel-constructor-mark-" + std::to_string(::getpid()));
+    fs::remove(mark);
+    ::setenv("MORVEL_CONSTRUCTOR_MARK", mark.c_str(), 1);
+    dos::ExecResult r;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(dos::exec("NOENTRY.EXE", r), DosError::InvalidFormat);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "morvel: C:\\PROBES\\NOENTRY.EXE is not a program of this machine: it has no entry dosProgramMain\n");
+    ::unsetenv("MORVEL_CONSTRUCTOR_MARK");
+    EXPECT_FALSE(fs::exists(mark)) << "its start code ran";
+    EXPECT_EQ(programs().loadedImages(), 0u);
+}
+
 struct Oversized {
     uint64_t bytes;
     DosError error;
