@@ -6,16 +6,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/cli/CommandLine.h"
 #include "host/cli/Demo.h"
 #include "host/cli/DriveLock.h"
 #include "host/cli/RunFiles.h"
+#include "host/cli/Sandbox.h"
 #include "host/display/HeadlessDisplay.h"
 #include "host/display/WindowDisplay.h"
 #include "host/machine/Console.h"
@@ -83,6 +86,51 @@ void splitPath(const std::string& path, std::string& directory, std::string& fil
     file = path.substr(slash + 1);
 }
 
+// What the drive's programs may reach once the sandbox closes: the drive, the folders the run
+// writes into (the current one, for screenshots and the tour's pictures), and what the window needs.
+host::SandboxPaths sandboxPaths(const host::CommandLine& cl, const std::optional<host::Script>& script) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    host::SandboxPaths paths;
+    paths.drive = fs::absolute(cl.machine.driveRoot, ec).string();
+    paths.outputFolders.push_back(fs::current_path(ec).string());
+    if (script) {
+        for (const host::Script::Command& command : script->commands()) {
+            if (command.kind != host::Script::Command::Kind::Shot && command.kind != host::Script::Command::Kind::Text)
+                continue;
+            paths.outputFolders.push_back(fs::absolute(command.file, ec).parent_path().string());
+        }
+    }
+    // A sanitizer's suppressions, read when it reports at the end of the run.
+    for (const char* variable : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* options = std::getenv(variable);
+        const std::string_view text = options != nullptr ? options : "";
+        for (size_t at = text.find("suppressions="); at != std::string_view::npos; at = text.find("suppressions=", at + 1)) {
+            const size_t start = at + std::strlen("suppressions=");
+            paths.readableFiles.emplace_back(text.substr(start, text.find_first_of(": ", start) - start));
+        }
+    }
+    if (!cl.machine.headless) {
+        paths.readableFiles.push_back(host::windowLibraryPath());
+        if (const char* cookie = std::getenv("XAUTHORITY")) paths.readableFiles.emplace_back(cookie);
+        if (const char* home = std::getenv("HOME")) paths.readableFiles.push_back(std::string(home) + "/.Xauthority");
+    }
+    return paths;
+}
+
+void enterSandbox(const host::SandboxPaths& paths) {
+    std::string problem;
+    switch (host::confine(paths, problem)) {
+    case host::Sandbox::Confined: return;
+    case host::Sandbox::Unavailable:
+        std::fprintf(stderr, "morvel: %s: the drive's programs run unconfined\n", problem.c_str());
+        return;
+    case host::Sandbox::Failed:
+        std::fprintf(stderr, "morvel: the sandbox %s: the drive's programs run unconfined\n", problem.c_str());
+        return;
+    }
+}
+
 // `tourFolder`: the run is the demo's tour, whose pictures go there; a tour that cannot go on
 // is a fault of the tour, not a run left to itself.
 int run(const host::CommandLine& cl, std::optional<host::Script> script, const std::string& tourFolder = "") {
@@ -93,6 +141,7 @@ int run(const host::CommandLine& cl, std::optional<host::Script> script, const s
     if (options.headless) display = std::make_unique<host::HeadlessDisplay>();
     else options.openWindow = host::openWindowDisplay;
     host::Machine machine(options, std::move(display));
+    const host::SandboxPaths confined = sandboxPaths(cl, script);
     if (script) machine.input().setScript(std::move(*script));
     if (!tourFolder.empty()) {
         // Its steps are the clicks a user makes on the screen the assembled drive sets up.
@@ -117,6 +166,8 @@ int run(const host::CommandLine& cl, std::optional<host::Script> script, const s
             return host::FAULT_STATUS;
         }
     }
+    // The kernel is the first of the drive's programs to run.
+    enterSandbox(confined);
     dos::ExecResult result;
     if (dos::DosError e = dos::exec(file.c_str(), result); e != dos::DosError::None) {
         std::fprintf(stderr, "morvel: %s: %s\n", cl.program.c_str(), dos::errorText(e));

@@ -12,6 +12,8 @@
 namespace host {
 
 std::unique_ptr<Display> openWindowDisplay(std::string& error);
+// Where the window library is looked for.
+std::string windowLibraryPath();
 
 inline constexpr const char* WINDOW_LIBRARY = "morvel_window.so";
 // The window library's one entry: a new display, owned by the caller, or null with `error` set.

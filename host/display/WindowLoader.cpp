@@ -19,6 +19,8 @@ bool displayServerNamed() {
     return false;
 }
 
+} // namespace
+
 // Beside the machine's library, wherever that was loaded from.
 std::string windowLibraryPath() {
     Dl_info info{};
@@ -26,6 +28,8 @@ std::string windowLibraryPath() {
         return WINDOW_LIBRARY;
     return (std::filesystem::path(info.dli_fname).parent_path() / WINDOW_LIBRARY).string();
 }
+
+namespace {
 
 std::string loadError(const char* fallback) {
     const char* why = ::dlerror();

@@ -374,6 +374,25 @@ TEST_F(Command, TheKernelAndItsDriverAreRefusedAsPrograms) {
     EXPECT_EQ(readFile(report).rfind("power off: 1 memory block", 0), 0u) << readFile(report);
 }
 
+// The drive's programs are native code: the sandbox keeps them to the drive. (Where the kernel
+// has no Landlock the run says so, and this test has nothing to check.)
+TEST_F(Command, TheSandboxKeepsTheDrivesProgramsToTheDrive) {
+    const fs::path drive = ownDrive();
+    writeFile(dir / "secret.txt", "not the drive's");
+    writeFile(drive / "INSIDE.TXT", "the drive's");
+    const std::string environment = "MORVEL_ESCAPE_OUTSIDE=" + testing_support::quoted((dir / "secret.txt").string()) +
+                                    " MORVEL_ESCAPE_WRITE=" + testing_support::quoted((dir / "planted.txt").string()) +
+                                    " MORVEL_ESCAPE_INSIDE=" + testing_support::quoted((drive / "INSIDE.TXT").string());
+    writeFile(dir / "input.scr", "wait 1\n");
+    const int status = testing_support::runMorvel({"--headless", "--drive", drive.string(), "--script",
+                                                   (dir / "input.scr").string(), "run", "C:\\PROBES\\ESCAPE.EXE"},
+                                                  dir, environment);
+    if (errors().find("offers no Landlock") != std::string::npos) GTEST_SKIP() << errors();
+    EXPECT_EQ(status, 0) << "1: read outside, 2: wrote outside, 4: started a program, 8: could not read the drive\n"
+                         << errors();
+    EXPECT_FALSE(fs::exists(dir / "planted.txt"));
+}
+
 // TERM, INT and HUP shut the shell down as the window's close does: every program ended, the
 // farewell said, the report and the trace whole; also while the kernel's box waits for its key
 // and while a drag holds the button down.

@@ -3,6 +3,8 @@
 // reference picture, for the tests of the clickable controls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,10 +59,15 @@ inline std::string frameMatchesReference(int x, int y, int width, int height, co
     std::vector<uint8_t> corner(size_t(width) * size_t(height));
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col) corner[size_t(row * width + col)] = driver().at(x + col, y + row);
-    const std::filesystem::path got = std::filesystem::path(testing::TempDir()) / (name + ".png");
+    // The generations' test binaries run side by side: each writes a file of its own.
+    const std::filesystem::path got =
+        std::filesystem::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()) + ".png");
     if (!host::writeIndexedPng(got.string(), corner.data(), width, height, driver().dac.data(), 256))
         return "cannot write " + got.string();
-    return testing_support::compareWithReference(got, name);
+    const std::string difference = testing_support::compareWithReference(got, name);
+    std::error_code ec;
+    std::filesystem::remove(got, ec);
+    return difference;
 }
 
 } // namespace uitest
