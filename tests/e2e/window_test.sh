@@ -28,7 +28,7 @@ patience=30 # seconds any one step may take before the test calls it hung
 
 for tool in Xvfb xdotool setxkbmap; do
   if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; tools/setup.sh installs it"
+    echo "FAIL: $tool is missing; tools/setup.sh --test installs it"
     exit 1
   fi
 done
