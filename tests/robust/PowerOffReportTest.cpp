@@ -148,6 +148,9 @@ TEST(PowerOffReport, AFileThatCannotBeWrittenEndsTheRunWithStatusTwoAndSaysWhich
     fs::remove_all(dir);
     fs::create_directories(dir);
     testing_support::writeFile(dir / "run.scr", "wait 5\n");
+    // A drive that holds a kernel, as far as the command looks before it starts the machine.
+    fs::create_directories(dir / "MORVEL");
+    testing_support::writeFile(dir / "MORVEL" / "MORVEL.EXE", "");
     const std::string file = (dir / "no-such-folder" / "report.txt").string();
     EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", dir.string(), "--script", (dir / "run.scr").string()},
                                          dir, "MORVEL_LEFTOVERS=" + testing_support::quoted(file)),
