@@ -112,6 +112,22 @@ TEST_F(Command, RunsThatCannotDoWhatTheyAskEndBeforeTheBootWithStatusTwo) {
     EXPECT_FALSE(fs::exists(noFolder));
 }
 
+// Said before anything boots, and with what can be done instead.
+TEST_F(Command, AShellWithoutADisplayOffersTheTourAndAnEmptyDriveSaysWhatADriveHolds) {
+    fs::create_directories(dir / "empty");
+    const std::string drive = ownDrive().string();
+    const Refusal cases[] = {
+        {"no display", {"--drive", drive}, "morvel --demo [FOLDER]"},
+        {"an empty drive", {"--drive", (dir / "empty").string(), "--headless", "--script", "/dev/null"},
+         "holds no shell: a drive is a folder with the kernel in MORVEL\\MORVEL.EXE"},
+    };
+    for (const Refusal& c : cases) {
+        EXPECT_EQ(testing_support::runMorvel(c.args, dir, "env -u DISPLAY -u WAYLAND_DISPLAY"), 2) << c.name;
+        EXPECT_NE(errors().find(c.message), std::string::npos) << c.name << ": " << errors();
+        EXPECT_EQ(out().find("Loading Morvel"), std::string::npos) << c.name << ": " << out();
+    }
+}
+
 // A check must never pass on a picture that was not taken: the run ends at the command.
 TEST_F(Command, ShotOrTextThatCannotBeWrittenEndsTheRunWithStatusTwo) {
     const std::string drive = ownDrive().string();
