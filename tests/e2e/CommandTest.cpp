@@ -241,6 +241,21 @@ TEST_F(Command, ReadmeRunExampleWorksWhenPasted) {
     }
 }
 
+// What a new user reads first: how to start and to stop, the welcome box, the menu, and the way
+// back to the settings as they came, with the options it names being the command's own.
+TEST_F(Command, TheReadmeOpensWithTheFirstFiveMinutes) {
+    const std::string readme = readFile(fs::path(MORVEL_SOURCE_DIR) / "README.md");
+    const size_t first = readme.find("\n## ");
+    ASSERT_NE(first, std::string::npos);
+    const std::string section = readme.substr(first, readme.find("\n## ", first + 1) - first);
+    EXPECT_EQ(section.substr(0, section.find('\n', 1)), "\n## Your first five minutes");
+    for (const char* part : {"tools/run.sh", "Esc shuts the shell down at once", "any key closes it", "\"Programs\"",
+                             "F10", "--reset-drive", "morvel.conf", "--demo"})
+        EXPECT_NE(section.find(part), std::string::npos) << part;
+    ASSERT_EQ(morvel({"--help"}), 0);
+    for (const char* option : {"--reset-drive", "--demo"}) EXPECT_NE(out().find(option), std::string::npos) << option;
+}
+
 // Every file the build puts in the drive is one a DOS program could name: nothing of the
 // build system's, nothing a DOS directory listing could not show.
 TEST(BuiltDrive, HoldsOnlyDosNamedFilesAndTheShellsOwn) {
