@@ -17,4 +17,11 @@ std::filesystem::path xdgFolder(const char* variable, const char* belowHome);
 std::filesystem::path settingsFile(); // .../morvel/morvel.conf
 std::filesystem::path dataFolder();   // .../morvel
 
+// The pictures folder that the XDG user directories name (XDG_PICTURES_DIR in
+// $XDG_CONFIG_HOME/user-dirs.dirs, "$HOME/Pictures" or an absolute path), when it exists;
+// empty otherwise, and when it names the home folder itself (which there means none).
+std::filesystem::path picturesFolder();
+// The same from the file's text, without looking at the disk.
+std::string picturesFolderIn(const std::string& userDirs, const std::string& home);
+
 } // namespace host

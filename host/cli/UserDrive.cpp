@@ -193,7 +193,12 @@ bool UserDrive::update(std::vector<std::string>& notes, std::string& problem) {
     if (added + changed > 0)
         notes.push_back("your drive " + drive_.string() + " took " + std::to_string(added) + " new and " +
                         std::to_string(changed) + " changed files from " + pristine_.string());
-    return writeRecord(problem);
+    const bool same = taken_.size() == record.size() &&
+                      std::all_of(taken_.begin(), taken_.end(), [&record](const auto& entry) {
+                          const auto found = record.find(entry.first);
+                          return found != record.end() && found->second == entry.second;
+                      });
+    return same || writeRecord(problem);
 }
 
 bool UserDrive::reset(fs::path& keptAt, std::string& problem) {

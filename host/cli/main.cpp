@@ -262,6 +262,7 @@ int main(int argc, char** argv) {
         for (const std::string& note : notes) say(note);
         if (!updated) say("warning: " + problem + "; your drive is used as it is");
     }
+    if (cl.window.shotsFolder.empty()) cl.window.shotsFolder = host::picturesFolder().string();
     if (!cl.window.shotsFolder.empty()) cl.window.shotsFolder = fs::absolute(cl.window.shotsFolder).string();
     // The script is read in full, and the trace opened once, before anything boots.
     host::Script script;

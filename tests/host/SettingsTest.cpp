@@ -1,6 +1,7 @@
 // The settings file: each key with the values it takes, and each wrong line named with its
 // number and left out while the others hold; the options of the command line go over it.
 #include "host/cli/Settings.h"
+#include "host/cli/Places.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,6 +66,24 @@ TEST(Settings, EachKeyTakesItsValuesAndAWrongLineIsNamedAndLeftOut) {
         EXPECT_EQ(summary(cl), c.expected) << c.text;
         EXPECT_EQ(problems, c.problems) << c.text;
     }
+}
+
+// Screenshots go to the pictures folder the XDG user directories name, by default.
+TEST(Settings, ThePicturesFolderIsTheOneTheUserDirectoriesName) {
+    const struct {
+        const char* text;
+        const char* folder;
+    } cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/u/Pictures"},
+        {"# a comment\n  XDG_PICTURES_DIR=\"/srv/pictures/\"\n", "/srv/pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""}, // the home folder itself: none
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""}, // no closing quote
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(host::picturesFolderIn(c.text, "/home/u"), c.folder) << c.text;
+    EXPECT_EQ(host::picturesFolderIn("XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""), "") << "no home to stand for";
 }
 
 TEST(Settings, TheCommandLineGoesOverTheFile) {
