@@ -67,7 +67,11 @@ std::optional<host::UserDrive> ownDrive(std::string& problem) {
 // `morvel --reset-drive`: the old drive kept beside the new one.
 int resetDrive() {
     std::string problem;
+    std::error_code ec;
+    const bool hadOne = !host::dataFolder().empty() && fs::is_directory(host::dataFolder() / "drive", ec);
     std::optional<host::UserDrive> own = ownDrive(problem);
+    if (own && !hadOne) return 0; // made just now, as it comes
+
     if (own && own->pristine().empty()) problem = "no drive came with this morvel to make yours afresh from";
     if (!own || !problem.empty()) {
         say(problem);

@@ -21,6 +21,8 @@ for tool in Xvfb xdotool node "$morvel" "$compare"; do
 done
 
 work=$(mktemp -d)
+# None of the user's settings (their scale, their pictures folder for Ctrl+F5) reach this run.
+export XDG_CONFIG_HOME=$work/no-settings
 xvfb_pid=""
 morvel_pid=""
 cleanup() {
