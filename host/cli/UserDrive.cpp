@@ -175,14 +175,23 @@ bool UserDrive::update(std::vector<std::string>& notes, std::string& problem) {
         }
         const fs::path own = drive_ / file;
         const auto last = record.find(file);
-        if (!fs::exists(own, ec)) {
-            if (!replaceFile(pristine_ / file, own, problem)) return false;
+        // As drive C: does, a link or a special file is never followed.
+        const fs::file_status status = fs::symlink_status(own, ec);
+        std::string why;
+        if (!fs::exists(status)) {
+            if (!replaceFile(pristine_ / file, own, why)) {
+                notes.push_back(why + "; your drive goes on without it");
+                continue;
+            }
             ++added;
-        } else if (!identify(own, mine)) {
+        } else if (!fs::is_regular_file(status) || !identify(own, mine)) {
             notes.push_back("kept " + dosName(file) + ": in your drive it is not a file that can be read");
             continue;
         } else if (mine != now && last != record.end() && last->second == mine) {
-            if (!replaceFile(pristine_ / file, own, problem)) return false;
+            if (!replaceFile(pristine_ / file, own, why)) {
+                notes.push_back(why + "; your drive keeps the one it has");
+                continue;
+            }
             ++changed;
         } else if (mine != now && (last == record.end() || last->second != now)) {
             notes.push_back("kept your own " + dosName(file) + "; the one that comes with morvel has changed: " +

@@ -106,6 +106,25 @@ TEST_F(UserDriveTest, NewerPristineFilesReachTheDriveWhereTheUserLeftThemAndTheU
     EXPECT_EQ(readFile(own.root() / "MORVEL/DATA/MORVEL.REG"), "registry 3");
 }
 
+// What the drive cannot take is said, and the rest is taken all the same.
+TEST_F(UserDriveTest, AFileInTheWayOrALinkIsKeptAndSaidAndTheOthersStillCome) {
+    host::UserDrive own = made();
+    fs::remove(own.root() / "MORVEL/DATA/MORVEL.REG");
+    fs::create_symlink("/dev/zero", own.root() / "MORVEL/DATA/MORVEL.REG"); // never to be read
+    fs::remove_all(own.root() / "MORVEL/DATA/FONTS");
+    writeFile(own.root() / "MORVEL/DATA/FONTS", "a file where the folder was");
+    put(pristine, "MORVEL/MORVEL.EXE", "kernel 2");
+    const std::vector<std::string> notes = update(own);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_NE(notes[0].find("FONTS"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("your drive goes on without it"), std::string::npos) << notes[0];
+    EXPECT_EQ(notes[1], "kept C:\\MORVEL\\DATA\\MORVEL.REG: in your drive it is not a file that can be read");
+    EXPECT_NE(notes[2].find("took 0 new and 1 changed"), std::string::npos) << notes[2];
+    EXPECT_EQ(readFile(own.root() / "MORVEL/MORVEL.EXE"), "kernel 2");
+    EXPECT_TRUE(fs::is_symlink(own.root() / "MORVEL/DATA/MORVEL.REG"));
+    EXPECT_EQ(readFile(own.root() / "MORVEL/DATA/FONTS"), "a file where the folder was");
+}
+
 TEST_F(UserDriveTest, AResetKeepsTheOldDriveBesideAFreshCopy) {
     host::UserDrive own = made();
     put(own.root(), "MORVEL/DATA/MORVEL.REG", "registry of my own");
