@@ -17,6 +17,8 @@ done
 # The work folder, `work`, and the private X server, ended with morvel at the exit.
 # shellcheck source=tools/xvfb.sh
 . "$(dirname "$0")/../tools/xvfb.sh"
+# None of the user's settings (their scale, their pictures folder for Ctrl+F5) reach this run.
+export XDG_CONFIG_HOME=$work/no-settings
 
 xvfb_start 5 || { echo "window_idle.sh: $xvfb_problem" >&2; exit 1; }
 

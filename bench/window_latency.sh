@@ -25,6 +25,8 @@ done
 # The work folder, `work`, and the private X server, ended with morvel at the exit.
 # shellcheck source=tools/xvfb.sh
 . "$here/../tools/xvfb.sh"
+# None of the user's settings (their scale, their pictures folder for Ctrl+F5) reach this run.
+export XDG_CONFIG_HOME=$work/no-settings
 
 cc -O2 -o "$work/probe" "$here/window_probe.c" -lX11 -lm
 

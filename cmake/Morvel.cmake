@@ -38,6 +38,9 @@ function(morvel_program target)
     set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/images)
     target_link_libraries(${target} PRIVATE ${P_LIBRARIES} morvel_platform morvel_machine)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    # An image is only ever loaded into a process that holds the machine already, and the drive
+    # it lies in is installed as it is: no path of the build tree goes with it.
+    set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
   endif()
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   morvel_warnings(${target})

@@ -2,8 +2,8 @@
 # Sets up, builds and starts the shell: tools/run.sh [morvel options]
 # Without a display server the shell has no window to open: unless the options ask for a run
 # without one, it says so before building anything and offers the tour instead.
-# The shell runs in the caller's directory: relative paths in the options, the tour's folder
-# and the window's screenshots are the caller's.
+# The shell runs in the caller's directory: relative paths in the options and the tour's folder
+# are the caller's.
 set -euo pipefail
 here=$PWD
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ root=$PWD
 needs_window=1
 for arg in "$@"; do
   case $arg in
-    --headless | --demo | --help | -h | --version | run) needs_window=0 ;;
+    --headless | --demo | --help | -h | --version | --reset-drive | run) needs_window=0 ;;
   esac
 done
 if [ $needs_window -eq 1 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -5,7 +5,7 @@
 # and drives it in headless chromium (tests/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh --web
+tools/setup.sh --test --web
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_WERROR=ON >/dev/null
 cmake --build build-test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -14,7 +14,7 @@ ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 if command -v clang++ >/dev/null 2>&1; then
   tools/fuzz.sh "${MORVEL_FUZZ_SECONDS:-20}"
 else
-  echo "clang++ is missing (tools/setup.sh installs it): the fuzz targets were not run"
+  echo "clang++ is missing (tools/setup.sh --test installs it): the fuzz targets were not run"
 fi
 tools/web.sh --build-only --native build-test
 tests/web-node/run.sh build-test build-web

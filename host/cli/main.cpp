@@ -19,6 +19,9 @@
 #include "host/cli/DriveLock.h"
 #include "host/cli/RunFiles.h"
 #include "host/cli/Sandbox.h"
+#include "host/cli/Places.h"
+#include "host/cli/Settings.h"
+#include "host/cli/UserDrive.h"
 #include "host/display/HeadlessDisplay.h"
 #include "host/display/WindowDisplay.h"
 #include "host/machine/Console.h"
@@ -32,6 +35,8 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -67,10 +72,73 @@ std::string readOnlyDrive(const std::string& root) {
     return "";
 }
 
-std::string defaultDrive() {
+constexpr const char* KERNEL_DOS_PATH = "C:\\MORVEL\\MORVEL.EXE";
+
+void say(const std::string& line) { std::fprintf(stderr, "morvel: %s\n", line.c_str()); }
+
+// The drive that came with this executable: beside it in the build tree, in the data folder of
+// the install (MORVEL_PRISTINE_FROM_BINARY, a path from the executable's folder).
+fs::path pristineDrive() {
     std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string("drive") : (self.parent_path() / "drive").string();
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : host::pristineDrive(self.parent_path(), MORVEL_PRISTINE_FROM_BINARY);
+}
+
+// The user's own drive, made on the first start; empty, with `problem` said, when there is none
+// to be had.
+std::optional<host::UserDrive> ownDrive(std::string& problem) {
+    const fs::path folder = host::dataFolder();
+    if (folder.empty()) {
+        problem = "no home folder for your drive (neither HOME nor XDG_DATA_HOME is set); name one with --drive DIR";
+        return std::nullopt;
+    }
+    host::UserDrive own(pristineDrive(), folder);
+    std::error_code ec;
+    if (own.pristine().empty()) {
+        // A morvel moved away from its data still has the user's drive, if there is one.
+        if (fs::is_directory(own.root(), ec)) return own;
+        problem = "no drive came with this morvel (none beside it holds MORVEL\\MORVEL.EXE), and you have none "
+                  "of your own yet at " + own.root().string() + "; name a drive with --drive DIR";
+        return std::nullopt;
+    }
+    bool made = false;
+    if (!own.make(made, problem)) return std::nullopt;
+    if (made) say("made your own drive C: in " + own.root().string() + ", a copy of " + own.pristine().string());
+    return own;
+}
+
+// `morvel --reset-drive`: the old drive kept beside the new one.
+int resetDrive() {
+    std::string problem;
+    std::error_code ec;
+    const bool hadOne = !host::dataFolder().empty() && fs::is_directory(host::dataFolder() / "drive", ec);
+    std::optional<host::UserDrive> own = ownDrive(problem);
+    if (own && !hadOne) return 0; // made just now, as it comes
+
+    if (own && own->pristine().empty()) problem = "no drive came with this morvel to make yours afresh from";
+    if (!own || !problem.empty()) {
+        say(problem);
+        return host::FAULT_STATUS;
+    }
+    host::DriveLock lock; // kept while the drive moves aside
+    if (lock.take(own->root().string(), problem) == host::DriveLock::Result::InUse) {
+        say(problem);
+        return host::FAULT_STATUS;
+    }
+    fs::path keptAt;
+    if (!own->reset(keptAt, problem)) {
+        say(problem);
+        return host::FAULT_STATUS;
+    }
+    say("your drive " + own->root().string() + " is a fresh copy of " + own->pristine().string() +
+        "; the one it was is kept in " + keptAt.string());
+    return 0;
+}
+
+// What a drive must hold to boot the shell, said before anything boots.
+bool holdsTheKernel(const std::string& root) {
+    host::Drive drive(root, "C:\\");
+    return !drive.hostPath(KERNEL_DOS_PATH).empty();
 }
 
 // Splits "C:\MORVEL\MORVEL.EXE" into its directory and file name.
@@ -89,7 +157,6 @@ void splitPath(const std::string& path, std::string& directory, std::string& fil
 // What the drive's programs may reach once the sandbox closes: the drive, the folders the run
 // writes into (the current one, for screenshots and the tour's pictures), and what the window needs.
 host::SandboxPaths sandboxPaths(const host::CommandLine& cl, const std::optional<host::Script>& script) {
-    namespace fs = std::filesystem;
     std::error_code ec;
     host::SandboxPaths paths;
     paths.drive = fs::absolute(cl.machine.driveRoot, ec).string();
@@ -111,6 +178,11 @@ host::SandboxPaths sandboxPaths(const host::CommandLine& cl, const std::optional
         }
     }
     if (!cl.machine.headless) {
+        // Made now: once the sandbox is closed no folder can be made outside the drive.
+        if (!cl.window.shotsFolder.empty()) {
+            fs::create_directories(cl.window.shotsFolder, ec);
+            paths.outputFolders.push_back(cl.window.shotsFolder);
+        }
         paths.readableFiles.push_back(host::windowLibraryPath());
         if (const char* cookie = std::getenv("XAUTHORITY")) paths.readableFiles.emplace_back(cookie);
         if (const char* home = std::getenv("HOME")) paths.readableFiles.push_back(std::string(home) + "/.Xauthority");
@@ -139,7 +211,7 @@ int run(const host::CommandLine& cl, std::optional<host::Script> script, const s
     // A headless run shows nothing; any other opens the window at its first graphics mode.
     std::unique_ptr<host::Display> display;
     if (options.headless) display = std::make_unique<host::HeadlessDisplay>();
-    else options.openWindow = host::openWindowDisplay;
+    else options.openWindow = [window = cl.window](std::string& error) { return host::openWindowDisplay(window, error); };
     host::Machine machine(options, std::move(display));
     const host::SandboxPaths confined = sandboxPaths(cl, script);
     if (script) machine.input().setScript(std::move(*script));
@@ -238,7 +310,10 @@ bool outputsFit(const host::CommandLine& cl, const host::Script& script, std::st
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    host::CommandLine cl = host::parseCommandLine(args, defaultDrive());
+    host::CommandLine settings;
+    std::vector<std::string> settingsProblems;
+    host::loadSettings(host::settingsFile(), host::homeFolder(), settings, settingsProblems);
+    host::CommandLine cl = host::parseCommandLine(args, settings);
     if (cl.help) {
         std::fputs(host::USAGE, stdout);
         return 0;
@@ -247,17 +322,47 @@ int main(int argc, char** argv) {
         std::printf("%s\n", host::versionText().c_str());
         return 0;
     }
+    for (const std::string& problem : settingsProblems) say(problem);
     if (!cl.error.empty()) {
         std::fprintf(stderr, "morvel: %s\nmorvel --help lists the options\n", cl.error.c_str());
         return host::FAULT_STATUS;
     }
-    if (!std::filesystem::is_directory(cl.machine.driveRoot)) {
-        std::fprintf(stderr, "morvel: no drive at %s\n", cl.machine.driveRoot.c_str());
+    if (cl.resetDrive) return resetDrive();
+    const bool bootsTheShell = cl.program == KERNEL_DOS_PATH;
+    // A drive named is checked first; the user's own is made only for a run that can start.
+    auto driveProblem = [&cl, bootsTheShell](std::string& problem) {
+        if (!fs::is_directory(cl.machine.driveRoot)) {
+            problem = "no drive at " + cl.machine.driveRoot;
+        } else if (bootsTheShell && !holdsTheKernel(cl.machine.driveRoot)) {
+            problem = "the drive at " + cl.machine.driveRoot + " holds no shell: a drive is a folder with the kernel in " +
+                      "MORVEL\\MORVEL.EXE and its programs and data below MORVEL, as the build assembles it in " +
+                      "build/drive; without --drive morvel uses your own drive, a copy of the one that comes with it";
+        }
+        return !problem.empty();
+    };
+    std::string problem;
+    if (cl.driveGiven && driveProblem(problem)) {
+        say(problem);
         return host::FAULT_STATUS;
+    }
+    if (bootsTheShell && !cl.machine.headless && !host::displayServerNamed()) {
+        std::fputs("morvel: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so the shell has no window "
+                   "to open.\nSee it without one: a tour from boot to shutdown that saves a screenshot of each step\n"
+                   "  morvel --demo [FOLDER]\nor your own steps:\n  morvel --headless --script FILE\n",
+                   stderr);
+        return host::FAULT_STATUS;
+    }
+    std::optional<host::UserDrive> own;
+    if (!cl.driveGiven) {
+        own = ownDrive(problem);
+        if (own) cl.machine.driveRoot = own->root().string();
+        if (!own || driveProblem(problem)) {
+            say(problem);
+            return host::FAULT_STATUS;
+        }
     }
     // Held until the process ends, however it ends.
     host::DriveLock lock;
-    std::string problem;
     switch (lock.take(cl.machine.driveRoot, problem)) {
     case host::DriveLock::Result::Taken: break;
     case host::DriveLock::Result::NotLocked: std::fprintf(stderr, "morvel: warning: %s\n", problem.c_str()); break;
@@ -269,6 +374,15 @@ int main(int argc, char** argv) {
     if (const std::string why = readOnlyDrive(cl.machine.driveRoot); !why.empty())
         std::fprintf(stderr, "morvel: the drive %s cannot be written (%s): the shell cannot start its programs there\n",
                      cl.machine.driveRoot.c_str(), why.c_str());
+    // What the pristine drive changed reaches the user's drive while this process holds it.
+    if (own && !own->pristine().empty()) {
+        std::vector<std::string> notes;
+        const bool updated = own->update(notes, problem);
+        for (const std::string& note : notes) say(note);
+        if (!updated) say("warning: " + problem + "; your drive is used as it is");
+    }
+    if (cl.window.shotsFolder.empty()) cl.window.shotsFolder = host::picturesFolder().string();
+    if (!cl.window.shotsFolder.empty()) cl.window.shotsFolder = fs::absolute(cl.window.shotsFolder).string();
     // The script is read in full, and the trace opened once, before anything boots.
     host::Script script;
     if (!cl.scriptFile.empty() && !host::Script::load(cl.scriptFile, script, problem)) {

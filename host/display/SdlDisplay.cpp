@@ -44,23 +44,33 @@ uint32_t buttonMask(MouseButton button) {
     return button == MouseButton::Left ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK;
 }
 
-// The multiple of a window for a mode, from the usable area of the display it opens on.
-int windowScale(int displayIndex, int width, int height) {
+// The largest multiple of a mode that fits the usable area of the display a window opens on.
+int fittingScale(int displayIndex, int width, int height) {
     SDL_Rect desktop{0, 0, width, height};
     if (SDL_GetDisplayUsableBounds(displayIndex, &desktop) != 0) desktop = SDL_Rect{0, 0, width, height};
     return Viewport::initialScale(desktop.w, desktop.h, width, height);
 }
 
-// morvel-NNN.png in the current host directory, the first number not taken; empty when all are.
-std::filesystem::path freeScreenshotPath() {
+// morvel-NNN.png in `folder` (the current host directory when empty, made when missing), the
+// first number not taken; empty, and `problem` set, when all are taken or the folder cannot be
+// made.
+std::filesystem::path freeScreenshotPath(const std::string& folder, std::string& problem) {
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::current_path(ec);
+    std::filesystem::path dir = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder);
+    if (!folder.empty() && !std::filesystem::is_directory(dir, ec)) {
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            problem = "cannot make the folder " + folder + " (" + ec.message() + ")";
+            return {};
+        }
+    }
     for (int n = 1; n <= MAX_SCREENSHOTS; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "morvel-%03d.png", n);
         std::filesystem::path path = dir / name;
         if (!std::filesystem::exists(path, ec) && !ec) return path;
     }
+    problem = "morvel-001.png to morvel-" + std::to_string(MAX_SCREENSHOTS) + ".png all exist in " + dir.string();
     return {};
 }
 
@@ -82,12 +92,13 @@ bool drawnByTheCpu(SDL_Renderer* renderer) {
 } // namespace
 
 // The library's entry, looked up by name when the window is opened (host/display/WindowDisplay.h).
-extern "C" [[gnu::visibility("default")]] Display* morvelOpenWindowDisplay(std::string& error) {
-    return SdlDisplay::open(error).release();
+extern "C" [[gnu::visibility("default")]] Display* morvelOpenWindowDisplay(const WindowSettings& settings,
+                                                                          std::string& error) {
+    return SdlDisplay::open(settings, error).release();
 }
 static_assert(std::is_same_v<decltype(&morvelOpenWindowDisplay), WindowEntry>);
 
-std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::open(const WindowSettings& settings, std::string& error) {
     setHints();
     keepXErrorsFromEndingTheShell();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -95,7 +106,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::open(std::string& error) {
         SDL_Quit();
         return nullptr;
     }
-    return std::unique_ptr<SdlDisplay>(new SdlDisplay());
+    return std::unique_ptr<SdlDisplay>(new SdlDisplay(settings));
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -128,10 +139,24 @@ void SdlDisplay::graphicsEnded() {
     width_ = height_ = 0;
 }
 
+// The user's multiple as far as the desktop holds it; without one, the largest it holds.
+int SdlDisplay::scaleFor(int displayIndex, int width, int height) {
+    const int fitting = fittingScale(displayIndex, width, height);
+    if (settings_.scale <= 0) return fitting;
+    if (settings_.scale > fitting && !scaleCut_) {
+        std::fprintf(stderr, "morvel: scale %d does not fit the desktop; the window opens at %d\n", settings_.scale,
+                     fitting);
+        scaleCut_ = true;
+    }
+    return std::min(settings_.scale, fitting);
+}
+
 bool SdlDisplay::openWindow(int width, int height) {
-    int scale = windowScale(0, width, height);
+    int scale = scaleFor(0, width, height);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                               height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               height * scale, flags);
     if (!window_ || !makeRenderer()) {
         // Said once: the machine runs on without a picture rather than stopping the programs.
         if (!windowFailed_) std::fprintf(stderr, "morvel: cannot open the window: %s\n", SDL_GetError());
@@ -176,7 +201,7 @@ void SdlDisplay::closeWindow() {
 // full screen.
 void SdlDisplay::fitWindowTo(int width, int height) {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
-    int scale = windowScale(SDL_GetWindowDisplayIndex(window_), width, height);
+    int scale = scaleFor(SDL_GetWindowDisplayIndex(window_), width, height);
     SDL_SetWindowSize(window_, width * scale, height * scale);
 }
 
@@ -197,7 +222,7 @@ void SdlDisplay::refit() {
     }
     windowWidth_ = std::max(windowWidth_, 1);
     windowHeight_ = std::max(windowHeight_, 1);
-    viewport_ = Viewport(width_, height_);
+    viewport_ = Viewport(width_, height_, settings_.fit ? Viewport::Scaling::Fill : Viewport::Scaling::WholeMultiples);
     viewport_.fit(outputWidth_, outputHeight_);
     if (texture_) {
         SDL_SetTextureScaleMode(texture_, viewport_.integerScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -349,10 +374,10 @@ void SdlDisplay::saveScreenshot() const {
         std::fprintf(stderr, "morvel: no screenshot taken: nothing has been shown yet\n");
         return;
     }
-    std::filesystem::path path = freeScreenshotPath();
+    std::string problem;
+    std::filesystem::path path = freeScreenshotPath(settings_.shotsFolder, problem);
     if (path.empty()) {
-        std::fprintf(stderr, "morvel: no screenshot taken: morvel-001.png to morvel-%03d.png all exist\n",
-                     MAX_SCREENSHOTS);
+        std::fprintf(stderr, "morvel: no screenshot taken: %s\n", problem.c_str());
         return;
     }
     if (writeIndexedPng(path.string(), frame_.pixels(), width_, height_, palette_.dac(), SCREENSHOT_COLOURS)) {

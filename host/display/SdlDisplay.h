@@ -13,13 +13,14 @@
 
 #include "host/display/ScreenDisplay.h"
 #include "host/display/Viewport.h"
+#include "host/display/WindowDisplay.h"
 
 namespace host {
 
 class SdlDisplay final : public ScreenDisplay {
 public:
     // Reaches the display server; null with the reason in `error` when none answers.
-    static std::unique_ptr<SdlDisplay> open(std::string& error);
+    static std::unique_ptr<SdlDisplay> open(const WindowSettings& settings, std::string& error);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -33,7 +34,8 @@ private:
     bool showing() const override { return texture_ != nullptr; }
     bool show(bool changed, bool newPalette) override;
 
-    SdlDisplay() = default;
+    explicit SdlDisplay(const WindowSettings& settings) : settings_(settings) {}
+    int scaleFor(int displayIndex, int width, int height);
     bool openWindow(int width, int height);
     void closeWindow();
     void fitWindowTo(int width, int height);
@@ -55,6 +57,8 @@ private:
     void toggleFullscreen();
     void saveScreenshot() const;
 
+    const WindowSettings settings_;
+    bool scaleCut_ = false; // the user's scale did not fit the desktop, which was said once
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

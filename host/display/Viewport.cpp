@@ -12,8 +12,8 @@ constexpr int COMFORT_PERCENT = 90;
 
 } // namespace
 
-Viewport::Viewport(int screenWidth, int screenHeight)
-    : screenWidth_(std::max(screenWidth, 1)), screenHeight_(std::max(screenHeight, 1)) {
+Viewport::Viewport(int screenWidth, int screenHeight, Scaling scaling)
+    : screenWidth_(std::max(screenWidth, 1)), screenHeight_(std::max(screenHeight, 1)), scaling_(scaling) {
     fit(screenWidth_, screenHeight_);
 }
 
@@ -21,25 +21,30 @@ void Viewport::fit(int areaWidth, int areaHeight) {
     areaWidth = std::max(areaWidth, 1);
     areaHeight = std::max(areaHeight, 1);
     int scale = std::min(areaWidth / screenWidth_, areaHeight / screenHeight_);
-    if (scale >= 1) {
+    if (scale >= 1 && scaling_ == Scaling::WholeMultiples) {
         integer_ = true;
         rect_.width = screenWidth_ * scale;
         rect_.height = screenHeight_ * scale;
     } else {
-        // Below one times: the side that fits worse decides, the other follows the aspect.
-        integer_ = false;
-        if (int64_t(areaWidth) * screenHeight_ <= int64_t(areaHeight) * screenWidth_) {
-            rect_.width = areaWidth;
-            rect_.height = int(int64_t(areaWidth) * screenHeight_ / screenWidth_);
-        } else {
-            rect_.height = areaHeight;
-            rect_.width = int(int64_t(areaHeight) * screenWidth_ / screenHeight_);
-        }
-        rect_.width = std::max(rect_.width, 1);
-        rect_.height = std::max(rect_.height, 1);
+        keepAspect(areaWidth, areaHeight);
+        integer_ = rect_.width % screenWidth_ == 0 && rect_.height % screenHeight_ == 0 &&
+                   rect_.width / screenWidth_ == rect_.height / screenHeight_;
     }
     rect_.x = (areaWidth - rect_.width) / 2;
     rect_.y = (areaHeight - rect_.height) / 2;
+}
+
+// The side that fits worse decides, the other follows the aspect.
+void Viewport::keepAspect(int areaWidth, int areaHeight) {
+    if (int64_t(areaWidth) * screenHeight_ <= int64_t(areaHeight) * screenWidth_) {
+        rect_.width = areaWidth;
+        rect_.height = int(int64_t(areaWidth) * screenHeight_ / screenWidth_);
+    } else {
+        rect_.height = areaHeight;
+        rect_.width = int(int64_t(areaHeight) * screenWidth_ / screenHeight_);
+    }
+    rect_.width = std::max(rect_.width, 1);
+    rect_.height = std::max(rect_.height, 1);
 }
 
 int Viewport::screenX(int areaX) const { return toScreen(areaX, rect_.x, rect_.width, screenWidth_); }

@@ -1,7 +1,8 @@
 #pragma once
 // Where the screen of the current mode lies in a window: the largest integer multiple that
 // fits, centred with black borders, or scaled down with its aspect kept when even one times
-// does not fit; and the way back from a window point to a screen pixel.
+// does not fit; or, when the user asks for it, as large as the window lets it be with its aspect
+// kept; and the way back from a window point to a screen pixel.
 
 namespace host {
 
@@ -12,7 +13,12 @@ struct ViewRect {
 
 class Viewport {
 public:
-    Viewport(int screenWidth, int screenHeight);
+    enum class Scaling {
+        WholeMultiples, // crisp pixels, borders where the window is not a multiple
+        Fill,           // any factor, borders on two sides at most
+    };
+
+    Viewport(int screenWidth, int screenHeight, Scaling scaling = Scaling::WholeMultiples);
 
     // Places the screen in an area of this size.
     void fit(int areaWidth, int areaHeight);
@@ -30,8 +36,10 @@ public:
 
 private:
     static int toScreen(int areaPosition, int viewStart, int viewLength, int screenLength);
+    void keepAspect(int areaWidth, int areaHeight);
 
     int screenWidth_, screenHeight_;
+    Scaling scaling_;
     ViewRect rect_;
     bool integer_ = true;
 };

@@ -11,13 +11,28 @@
 
 namespace host {
 
-std::unique_ptr<Display> openWindowDisplay(std::string& error);
+// What a user sets for the window once (the command line and the settings file).
+struct WindowSettings {
+    // The multiple of the screen the window opens at; 0: the largest that fits the desktop.
+    int scale = 0;
+    // The picture fills the window at any factor, its aspect kept, instead of whole multiples.
+    bool fit = false;
+    bool fullscreen = false;  // at the start
+    std::string shotsFolder;  // where Ctrl+F5 saves; empty: the current directory
+
+    static constexpr int MAX_SCALE = 8;
+};
+
+std::unique_ptr<Display> openWindowDisplay(const WindowSettings& settings, std::string& error);
+
+// Whether DISPLAY or WAYLAND_DISPLAY names a display server: without either no window can open.
+bool displayServerNamed();
 // Where the window library is looked for.
 std::string windowLibraryPath();
 
 inline constexpr const char* WINDOW_LIBRARY = "morvel_window.so";
 // The window library's one entry: a new display, owned by the caller, or null with `error` set.
 inline constexpr const char* WINDOW_ENTRY = "morvelOpenWindowDisplay";
-using WindowEntry = Display* (*)(std::string& error);
+using WindowEntry = Display* (*)(const WindowSettings& settings, std::string& error);
 
 } // namespace host

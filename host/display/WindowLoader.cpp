@@ -11,14 +11,6 @@ namespace {
 
 constexpr const char* NO_SERVER = "no X or Wayland server reachable";
 
-bool displayServerNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // Beside the machine's library, wherever that was loaded from.
@@ -36,7 +28,7 @@ std::string loadError(const char* fallback) {
     return std::string("cannot load the window library: ") + (why != nullptr ? why : fallback);
 }
 
-std::unique_ptr<Display> loadWindowDisplay(std::string& error) {
+std::unique_ptr<Display> loadWindowDisplay(const WindowSettings& settings, std::string& error) {
     // Kept for the rest of the process: SDL's libraries are not made to be unloaded.
     static void* library = nullptr;
     if (library == nullptr) {
@@ -52,13 +44,21 @@ std::unique_ptr<Display> loadWindowDisplay(std::string& error) {
         error = loadError(WINDOW_ENTRY);
         return nullptr;
     }
-    return std::unique_ptr<Display>(open(error));
+    return std::unique_ptr<Display>(open(settings, error));
 }
 
 } // namespace
 
-std::unique_ptr<Display> openWindowDisplay(std::string& error) {
-    std::unique_ptr<Display> display = loadWindowDisplay(error);
+bool displayServerNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+std::unique_ptr<Display> openWindowDisplay(const WindowSettings& settings, std::string& error) {
+    std::unique_ptr<Display> display = loadWindowDisplay(settings, error);
     if (!display && !displayServerNamed()) error = NO_SERVER;
     return display;
 }

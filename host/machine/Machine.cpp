@@ -133,7 +133,8 @@ void Machine::openWindow() {
     if (options_.openWindow) display_ = options_.openWindow(error);
     if (!display_) {
         halt(MachineOptions::NO_DISPLAY_STATUS,
-             "morvel: no display found (" + error + "); use --headless with --script to run without a window");
+             "morvel: no display found (" + error +
+                 "); use --demo for a tour, or --headless with --script, to run without a window");
     }
     input_->setDisplay(display_.get());
 }

@@ -47,8 +47,8 @@ TEST_F(AllApplets, ThreeStartedFromTheMenuAFourthRefusedAndAllClosedInAnotherOrd
 
     const Picture desktop = picture("desktop");
     const Picture three = picture("three");
-    // Kept for a look at the three together.
-    fs::copy_file(dir / "three.png", fs::temp_directory_path() / "morvel-three-applets.png",
+    // Kept for a look at the three together, in the test's folder of the build.
+    fs::copy_file(dir / "three.png", fs::current_path() / "morvel-three-applets.png",
                   fs::copy_options::overwrite_existing);
     for (const Applet& a : started) {
         EXPECT_TRUE(logged(a.name, "succesfully loaded.")) << a.name;
@@ -104,7 +104,7 @@ TEST_F(AllApplets, AfterTheTableIsFullAndFreedTheOtherThreeStartAndEndInAnotherO
     run(script + SHUT_DOWN);
 
     const Picture desktop = picture("desktop"), three = picture("three");
-    fs::copy_file(dir / "three.png", fs::temp_directory_path() / "morvel-three-applets-2.png",
+    fs::copy_file(dir / "three.png", fs::current_path() / "morvel-three-applets-2.png",
                   fs::copy_options::overwrite_existing);
     for (const Applet& a : {GFXSET, SLIDER, BUTTON}) EXPECT_TRUE(logged(a.name, "succesfully loaded.")) << a.name;
     EXPECT_GT(differingIn(three, desktop, GFXSET.x, GFXSET.y, GFXSET.x + GFXSET.w, SLIDER.y - 2), 0);

@@ -187,6 +187,22 @@ TEST_F(Command, AnOutputThatCannotBeWrittenIsSaidOnceAndEndsWithStatusTwo) {
     }
 }
 
+// Said before anything boots, and with what can be done instead.
+TEST_F(Command, AShellWithoutADisplayOffersTheTourAndAnEmptyDriveSaysWhatADriveHolds) {
+    fs::create_directories(dir / "empty");
+    const std::string drive = ownDrive().string();
+    const Refusal cases[] = {
+        {"no display", {"--drive", drive}, "morvel --demo [FOLDER]"},
+        {"an empty drive", {"--drive", (dir / "empty").string(), "--headless", "--script", "/dev/null"},
+         "holds no shell: a drive is a folder with the kernel in MORVEL\\MORVEL.EXE"},
+    };
+    for (const Refusal& c : cases) {
+        EXPECT_EQ(testing_support::runMorvel(c.args, dir, "env -u DISPLAY -u WAYLAND_DISPLAY"), 2) << c.name;
+        EXPECT_NE(errors().find(c.message), std::string::npos) << c.name << ": " << errors();
+        EXPECT_EQ(out().find("Loading Morvel"), std::string::npos) << c.name << ": " << out();
+    }
+}
+
 // A check must never pass on a picture that was not taken: the run ends at the command.
 TEST_F(Command, ShotOrTextThatCannotBeWrittenEndsTheRunWithStatusTwo) {
     const std::string drive = ownDrive().string();
@@ -458,6 +474,21 @@ TEST_F(Command, ReadmeRunExampleWorksWhenPasted) {
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << line << "\n" << errors();
         EXPECT_EQ(errors(), "") << line;
     }
+}
+
+// What a new user reads first: how to start and to stop, the welcome box, the menu, and the way
+// back to the settings as they came, with the options it names being the command's own.
+TEST_F(Command, TheReadmeOpensWithTheFirstFiveMinutes) {
+    const std::string readme = readFile(fs::path(MORVEL_SOURCE_DIR) / "README.md");
+    const size_t first = readme.find("\n## ");
+    ASSERT_NE(first, std::string::npos);
+    const std::string section = readme.substr(first, readme.find("\n## ", first + 1) - first);
+    EXPECT_EQ(section.substr(0, section.find('\n', 1)), "\n## Your first five minutes");
+    for (const char* part : {"tools/run.sh", "Esc shuts the shell down at once", "any key closes it", "\"Programs\"",
+                             "F10", "--reset-drive", "morvel.conf", "--demo"})
+        EXPECT_NE(section.find(part), std::string::npos) << part;
+    ASSERT_EQ(morvel({"--help"}), 0);
+    for (const char* option : {"--reset-drive", "--demo"}) EXPECT_NE(out().find(option), std::string::npos) << option;
 }
 
 // Every file the build puts in the drive is one a DOS program could name: nothing of the

@@ -28,7 +28,7 @@ patience=30 # seconds any one step may take before the test calls it hung
 
 for tool in Xvfb xdotool setxkbmap; do
   if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; tools/setup.sh installs it"
+    echo "FAIL: $tool is missing; tools/setup.sh --test installs it"
     exit 1
   fi
 done
@@ -179,6 +179,31 @@ expect_line "done"
 expect_clean_end "morvel did not end after the program"
 [ -z "$(xdotool search --name '^Morvel$' 2>/dev/null)" ] || fail "the window is still there"
 ok "closed, status 0"
+
+# ---- The window's settings: a scale larger than the desktop holds, and Ctrl+F5 into a folder
+# of the user's, made when the first picture is saved; with full screen asked for at the start
+# (which only a window manager carries out, so the size is not checked here).
+: >"$out"
+checked=0
+(cd "$work" && exec "$morvel" --drive "$drive" --scale 2 --fullscreen --shots "$work/shots" run "$program" \
+   >"$out" 2>"$err" </dev/null) &
+morvel_pid=$!
+expect_line "ready"
+window=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Morvel$' | head -n 1)
+[ -n "$window" ] || fail "no window named Morvel with --fullscreen"
+xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+xdotool key ctrl+F5
+xdotool type z
+expect_line "key 122"
+# 640x480 at 2x would fill the 1280-pixel width to the edge.
+grep -q "scale 2 does not fit the desktop; the window opens at 1" "$err" || fail "no word of the scale cut: $(cat "$err")"
+grep -q "screenshot saved as $work/shots/morvel-001.png" "$err" || fail "no screenshot in the --shots folder: $(cat "$err")"
+[ -f "$work/shots/morvel-001.png" ] || fail "the screenshot is not in the --shots folder"
+"$close_window" "$window" || fail "cannot ask the window to close"
+expect_line "key 27"
+expect_line "done"
+expect_clean_end "morvel did not end after the program with --fullscreen"
+ok "--scale beyond the desktop is cut and said, --shots takes the screenshots, with --fullscreen"
 
 # ---- The shell: boot in the window, close the welcome box, click "Shut down" on the task bar
 # and answer its question with Enter.

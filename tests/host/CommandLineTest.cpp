@@ -33,6 +33,19 @@ TEST(CommandLine, OptionsReachTheMachineAndRunNamesTheProgram) {
     EXPECT_FALSE(plain.machine.headless);
 }
 
+TEST(CommandLine, TheWindowsSettingsAndTheDriveGivenOrNot) {
+    const host::CommandLine cl = parse({"--scale", "3", "--fullscreen", "--shots", "pictures"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.window.scale, 3);
+    EXPECT_FALSE(cl.window.fit);
+    EXPECT_TRUE(cl.window.fullscreen);
+    EXPECT_EQ(cl.window.shotsFolder, "pictures");
+    EXPECT_FALSE(cl.driveGiven) << "without --drive the run takes the user's own";
+    EXPECT_TRUE(parse({"--scale", "fit"}).window.fit);
+    EXPECT_TRUE(parse({"--drive", "/d"}).driveGiven);
+    EXPECT_TRUE(parse({"--reset-drive"}).resetDrive);
+}
+
 struct Refused {
     std::vector<std::string> args;
     const char* named; // a part of the message
@@ -47,6 +60,12 @@ TEST(CommandLine, WrongOptionsAreRefusedWithAMessageThatNamesThem) {
         {{"--xms-kb", "65536"}, "--xms-kb"},
         {{"--speed", "59"}, "--speed"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
+        {{"--drive", ""}, "--drive takes a folder, not an empty name"},
+        {{"--scale", "0"}, "--scale takes a whole multiple from 1 to 8, or fit"},
+        {{"--scale", "fill"}, "--scale takes a whole multiple from 1 to 8, or fit"},
+        {{"--scale"}, "--scale needs a value"},
+        {{"--shots", ""}, "--shots takes a folder"},
+        {{"--reset-drive", "--drive", "d"}, "--reset-drive makes your own drive afresh: it takes no --drive"},
     };
     for (const Refused& c : cases) {
         const host::CommandLine cl = parse(c.args);

@@ -1,6 +1,7 @@
 #include "host/machine/Tracer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,7 @@ TEST(Tracer, CursorThatWrappedPastTheAreaShowsAllOfIt) {
 }
 
 TEST(Tracer, NestedCallsIndentTwoBlanksPerLevel) {
-    auto file = std::filesystem::temp_directory_path() / "morvel-trace-test.txt";
+    auto file = std::filesystem::temp_directory_path() / ("morvel-trace-test-" + std::to_string(::getpid()) + ".txt");
     {
         host::Tracer t(file.string());
         Box outer(48, 0x91, "A");

@@ -36,6 +36,24 @@ TEST(Viewport, TakesTheLargestWholeMultipleCentredOrScalesDownKeepingTheAspect) 
     }
 }
 
+// scale = fit: the picture takes all the window its aspect allows, above and below one times.
+TEST(Viewport, FillingTakesTheWholeSideThatFitsWorseAtAnyFactor) {
+    for (const FitCase& c : {FitCase{640, 480, {0, 0, 640, 480}, true},
+                             FitCase{1280, 960, {0, 0, 1280, 960}, true},
+                             FitCase{1920, 1080, {240, 0, 1440, 1080}, false},
+                             FitCase{1300, 980, {0, 2, 1300, 975}, false},
+                             FitCase{320, 480, {0, 120, 320, 240}, false}}) {
+        Viewport v(640, 480, Viewport::Scaling::Fill);
+        v.fit(c.areaWidth, c.areaHeight);
+        EXPECT_EQ(v.rect(), c.expected) << c.areaWidth << "x" << c.areaHeight;
+        EXPECT_EQ(v.integerScale(), c.integer) << c.areaWidth << "x" << c.areaHeight;
+    }
+    Viewport v(640, 480, Viewport::Scaling::Fill);
+    v.fit(1920, 1080);
+    EXPECT_EQ(v.screenX(240 + 1439), 639);
+    EXPECT_EQ(v.screenY(540), 240);
+}
+
 TEST(Viewport, EveryPixelsBlockMapsBackToThatPixel) {
     for (int scale = 1; scale <= 3; ++scale) {
         Viewport v(800, 600);

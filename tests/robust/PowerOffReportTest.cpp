@@ -149,6 +149,9 @@ TEST(PowerOffReport, AFileThatCannotBeWrittenEndsTheRunWithStatusTwoAndSaysWhich
     fs::create_directories(dir);
     fs::create_directories(dir / "drive");
     testing_support::writeFile(dir / "run.scr", "wait 5\n");
+    // A drive that holds a kernel, as far as the command looks before it starts the machine.
+    fs::create_directories(dir / "drive" / "MORVEL");
+    testing_support::writeFile(dir / "drive" / "MORVEL" / "MORVEL.EXE", "");
     const std::string file = (dir / "no-such-folder" / "report.txt").string();
     EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", (dir / "drive").string(), "--script",
                                           (dir / "run.scr").string()},

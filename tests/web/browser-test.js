@@ -3,7 +3,7 @@
 // visit by real mouse and key events, each step's screen compared pixel for pixel with a
 // headless run of the same steps on the native build; then the figures of the page.
 //   node browser-test.js BUILD_NATIVE BUILD_WEB
-// Pictures land in $MORVEL_WEB_OUT (default: $TMPDIR/morvel-web-story): headless/, browser/,
+// Pictures land in $MORVEL_WEB_OUT (default: $TMPDIR/morvel-web-story-UID): headless/, browser/,
 // slow/ and, for a step that differs, its difference picture beside its picture.
 const fs = require('fs');
 const os = require('os');
@@ -304,7 +304,8 @@ async function runStory(page, out, folder, expected, server, figures = null) {
 
 async function main() {
   const build = checkArguments(process.argv.slice(2));
-  const out = process.env.MORVEL_WEB_OUT || path.join(os.tmpdir(), 'morvel-web-story');
+  // The user's own: another user's run of the test can neither remove nor fill it.
+  const out = process.env.MORVEL_WEB_OUT || path.join(os.tmpdir(), `morvel-web-story-${process.getuid()}`);
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'browser'), { recursive: true });
   fs.mkdirSync(path.join(out, 'slow'), { recursive: true });

@@ -23,6 +23,8 @@ done
 # The work folder, `work`, and the private X server, ended with morvel at the exit.
 # shellcheck source=tools/xvfb.sh
 . "$here/../../tools/xvfb.sh"
+# None of the user's settings (their scale, their pictures folder for Ctrl+F5) reach this run.
+export XDG_CONFIG_HOME=$work/no-settings
 fail() { echo "FAIL: $*"; [ -s "$work/err" ] && cat "$work/err"; exit 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # ticks PID: the process's user and system time, in clock ticks.

@@ -17,21 +17,25 @@ for tool in node npm /usr/bin/chromium; do
   fi
 done
 
+# The logs of this run, in a folder of its own.
+logs=$(mktemp -d "${TMPDIR:-/tmp}/morvel-web-test.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
+
 # The packages of the committed lock, installed again only when the lock changed.
 stamp=$here/node_modules/.installed-lock
 if ! cmp -s "$here/package-lock.json" "$stamp"; then
-  if ! (cd "$here" && npm ci --no-audit --no-fund >"${TMPDIR:-/tmp}/morvel-web-npm.log" 2>&1); then
+  if ! (cd "$here" && npm ci --no-audit --no-fund >"$logs/npm.log" 2>&1); then
     echo "FAIL: npm ci in $here failed:"
-    cat "${TMPDIR:-/tmp}/morvel-web-npm.log"
+    cat "$logs/npm.log"
     exit 1
   fi
   cp "$here/package-lock.json" "$stamp"
 fi
 
 # The comparer and the process walk on small pictures and tables first.
-if ! node --test "$here/test/" >"${TMPDIR:-/tmp}/morvel-web-unit.log" 2>&1; then
+if ! node --test "$here/test/" >"$logs/unit.log" 2>&1; then
   echo "FAIL: the browser test's own checks failed:"
-  cat "${TMPDIR:-/tmp}/morvel-web-unit.log"
+  cat "$logs/unit.log"
   exit 1
 fi
-exec node "$here/browser-test.js" "$1" "$2"
+node "$here/browser-test.js" "$1" "$2"
