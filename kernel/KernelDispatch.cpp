@@ -54,6 +54,11 @@ void runKernelFunction(uint8_t function) {
     case KF_LAST_STARTED: kfLastStarted(); break;
     case KF_REGISTRY_GET: kfRegistryGet(); break;
     case KF_REGISTRY_SET: kfRegistrySet(); break;
+    case KF_WINDOW_SHOWN: kfWindowShown(); break;
+    case KF_WINDOW_GONE: kfWindowGone(); break;
+    case KF_WINDOW_INPUT: kfWindowInput(); break;
+    case KF_FRONT_WINDOW: kfFrontWindow(); break;
+    case KF_SCREEN_PAINTED: kfScreenPainted(); break;
     case KF_SHUTDOWN: kfShutdown(); break;
     default: acceptedWithoutAction(function) ? kfNothing() : kfUnknown(function); break;
     }

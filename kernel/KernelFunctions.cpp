@@ -13,6 +13,7 @@
 #include "kernel/Pointer.h"
 #include "kernel/ProcessTable.h"
 #include "kernel/Registry.h"
+#include "kernel/WindowStack.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Memory.h"
 #include "protocol/Calls.h"
@@ -148,6 +149,34 @@ void kfInputState() {
     const PointerState& p = pointer();
     pushFromStart({p.x, p.y, p.visible, buttons().leftDown, buttons().rightDown});
 }
+
+void kfWindowShown() {
+    auto [vector, window, left, top, right, bottom] = popFromStart<6>();
+    const Rect rect{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
+    const WindowId id{uint8_t(vector), uint8_t(window & ~WINDOW_TAKES_EVERY_PRESS)};
+    pushResult(windowStack().show(id, rect, (window & WINDOW_TAKES_EVERY_PRESS) != 0));
+}
+
+void kfWindowGone() {
+    auto [vector, window] = popFromStart<2>();
+    windowStack().remove({uint8_t(vector), uint8_t(window)});
+}
+
+void kfWindowInput() {
+    const auto vector = uint8_t(popFromStart<1>()[0]);
+    const PointerState& p = pointer();
+    const ProcessTable& table = processTable();
+    const bool desktop = table.programCount > 0 && table.rows[0].vector == vector;
+    const WindowStack::Input in =
+        windowStack().inputFor(vector, desktop, p.x, p.y, buttons().leftDown != 0, buttons().clicked != 0);
+    pushFromStart({int(in.input), in.window});
+}
+
+void kfFrontWindow() {
+    const uint8_t front = windowStack().frontVector(uint8_t(popFromStart<1>()[0]));
+    pushFromStart({front, windowStack().takeRepaintOwed()});
+}
+void kfScreenPainted() { windowStack().painted(popRect()); }
 
 void kfHomeDirectory() {
     beginResults();

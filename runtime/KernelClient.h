@@ -45,6 +45,18 @@ MailText registryGet(const char* keyPath);
 void registrySet(const char* keyPath, const char* value);
 #endif
 
+// The window stack (kernel functions 120 to 124). windowShown puts the program's window in
+// front and says whether it may keep the background it holds.
+bool windowShown(int window, int left, int top, int right, int bottom);
+void windowGone(int window);
+// The vector of the front-most window of another program (0 for none), and whether a window
+// that moved or went away put back a picture that is out of date (said once).
+int frontProgram(bool& repaintOwed);
+void screenPainted(int left, int top, int right, int bottom);
+// The program takes part in the stack from now on, before any window of its own is drawn
+// (the desktop, whose background is where no window is).
+void joinWindowStack();
+
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);
 char* currentDirectory();

@@ -49,7 +49,7 @@ void AboutBox::open(const Rect& area, const Tasks& running) {
     self = this;
     tasks = &running;
     if (!frame.isOpen) {
-        frame.open("About Morvel", WIDTH, HEIGHT, area, placeAndDraw);
+        frame.open("About Morvel", WIDTH, HEIGHT, area, placeAndDraw, STACK_ABOUT);
         for (Label& row : rows) {
             row.init();
             row.loadColors();

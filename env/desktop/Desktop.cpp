@@ -40,6 +40,7 @@ Menu menu;
 Tasks tasks;
 TaskBar taskBar;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
+uint8_t stackFront = 0;      // the program the window stack had in front at the last look
 bool leftWasDown = false;    // the left button as of the desktop's previous slice
 
 void logLine(const char* format, const char* name) {
@@ -49,6 +50,7 @@ void logLine(const char* format, const char* name) {
 }
 
 void paintDesktop() {
+    screenPainted(layout.screen.x1, layout.screen.y1, layout.screen.x2, layout.screen.y2);
     PointerGuard hidden;
     paintBackground(layout.workArea);
     taskBar.draw(layout, tasks);
@@ -231,7 +233,22 @@ void onCreate() {
     loadLook();
     programs.load();
     setWorkArea(layout.workArea);
+    // The screen where no window is belongs to the desktop: its background, the task bar.
+    joinWindowStack();
     paintDesktop();
+}
+
+// A press brought a program's window in front: its button follows. Only a change of the
+// stack's front counts, so that a program outside the stack keeps the place the task bar gave
+// it. A window that moved away from under others put back an old picture: all is painted anew.
+void followStack() {
+    bool repaintOwed = false;
+    const auto front = uint8_t(frontProgram(repaintOwed));
+    if (front != stackFront) {
+        stackFront = front;
+        if (front != 0 && tasks.follow(front)) taskBar.drawButtons(layout, tasks);
+    }
+    if (repaintOwed) repaintEverything();
 }
 
 void onSlice() {
@@ -240,6 +257,7 @@ void onSlice() {
         repaintEverything();
     }
     taskBar.tickClock(layout);
+    followStack();
     int x, y;
     cachedMousePosition(x, y);
     // An open menu may cover the desktop's windows: they wait until it has closed.
@@ -264,6 +282,8 @@ void onRedraw() {
 }
 
 void onHide() {} // the desktop is the background: there is nothing under it
+
+void onRaise(unsigned char window) { dialogs::raise(window); }
 
 int onCloseQuery() { return 0; }
 
@@ -320,4 +340,5 @@ const morvel::Applet morvel::theApplet = {
     morvel::desktop::onCloseQuery,
     morvel::desktop::onUnload,
     morvel::desktop::onDesktopEvent,
+    morvel::desktop::onRaise,
 };

@@ -19,8 +19,10 @@ bool live(uint16_t handle) { return handle != 0 && xmsBlockSizeKb(handle) != 0; 
 
 } // namespace
 
-void DialogWindow::open(const char* title, int width, int height, const Rect& area, void (*relayout)()) {
+void DialogWindow::open(const char* title, int width, int height, const Rect& area, void (*relayout)(),
+                        uint8_t stackWindow) {
     window.init();
+    window.stackWindow = stackWindow;
     window.loadColors();
     window.setTitle(title);
     window.minimizeState = BUTTON_INERT;
@@ -83,6 +85,7 @@ void DialogWindow::close() {
     if (live(window.background)) window.restoreBackground();
     window.background = 0;
     window.onScreen = 0;
+    window.leaveStack();
 }
 
 void DialogWindow::release() {
@@ -90,6 +93,7 @@ void DialogWindow::release() {
     if (live(window.background)) gfxFreeArea(window.background);
     window.background = 0;
     window.onScreen = 0;
+    window.leaveStack();
 }
 
 void forgetPress(Button& button) {

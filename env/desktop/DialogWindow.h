@@ -20,7 +20,8 @@ struct DialogWindow {
     void (*layoutAndDraw)() = nullptr;
 
     // Centred in the work area; nothing is drawn yet.
-    void open(const char* title, int width, int height, const Rect& workArea, void (*layoutAndDraw)());
+    void open(const char* title, int width, int height, const Rect& workArea, void (*layoutAndDraw)(),
+              uint8_t stackWindow);
     void drawFrame(); // the window itself; the owner draws its controls after it
     // After the owner has drawn everything: notes what the screen shows at a few points of
     // the window, so that a window drawn over it later can be told.

@@ -73,6 +73,18 @@ void redraw() {
     question.draw();
 }
 
+void raise(int stackWindow) {
+    switch (stackWindow) {
+    case STACK_ABOUT:
+        if (about.stale) about.refresh();
+        about.draw();
+        return;
+    case STACK_LOG_VIEWER: logViewer.draw(); return;
+    case STACK_QUESTION: question.draw(); return;
+    default: return;
+    }
+}
+
 void closeAll() {
     question.release();
     logViewer.release();

@@ -122,7 +122,7 @@ void LogViewer::open(const Rect& area) {
     self = this;
     if (!frame.isOpen) {
         if (buffer.isNull()) buffer = dos::farMalloc(LOG_LINE_BYTES);
-        frame.open("Log", WIDTH, HEIGHT, area, placeAndDraw);
+        frame.open("Log", WIDTH, HEIGHT, area, placeAndDraw, STACK_LOG_VIEWER);
         slider.init();
         slider.topValue = 0;
         status.init();
