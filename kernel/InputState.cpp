@@ -88,6 +88,9 @@ void pollMouse() {
     // A press belongs to the window it began on until its release.
     if (!wasDown && buttonState.leftDown) windowStack().pressed(p.x, p.y);
     if (wasDown && !buttonState.leftDown) windowStack().released();
+    // Keys are typed where the user looks: those still waiting when the pointer reaches
+    // another window (or leaves every window) were not wanted there.
+    if (windowStack().pointerWindowChanged(p.x, p.y)) keys.clear();
     if ((p.x != p.drawnX || p.y != p.drawnY) && p.visible == 1) {
         if (p.accMouse) setMousePosition(ACC_MOUSE_SCALE * p.x, ACC_MOUSE_SCALE * p.y);
         erasePointer();

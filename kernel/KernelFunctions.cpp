@@ -174,9 +174,14 @@ void kfWindowInput() {
 
 void kfFrontWindow() {
     const uint8_t front = windowStack().frontVector(uint8_t(popFromStart<1>()[0]));
-    pushFromStart({front, windowStack().takeRepaintOwed()});
+    pushFromStart({front, windowStack().takeRepaintOwed(), !keyBuffer().empty()});
 }
 void kfScreenPainted() { windowStack().painted(popRect()); }
+
+void kfGetWorkArea() {
+    const Rect& a = pointer().workArea;
+    pushFromStart({a.left, a.top, a.right, a.bottom});
+}
 
 void kfHomeDirectory() {
     beginResults();

@@ -50,6 +50,7 @@ void kfWindowGone();
 void kfWindowInput();
 void kfFrontWindow();
 void kfScreenPainted();
+void kfGetWorkArea();
 void kfShutdown();
 void kfNothing();
 void kfUnknown(uint8_t function);

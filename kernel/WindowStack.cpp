@@ -117,6 +117,15 @@ WindowStack::Input WindowStack::inputFor(uint8_t vector, bool desktop, int x, in
     return at.vector == vector ? Input{WindowInput::Mine, at.window} : Input{WindowInput::Elsewhere, 0};
 }
 
+bool WindowStack::pointerWindowChanged(int x, int y) {
+    const int i = windowAt(entries_, count_, x, y);
+    const WindowId at = i >= 0 ? entries_[size_t(i)].id : WindowId{};
+    const bool changed = (i >= 0) != pointerOnWindow_ || !(at == pointerWindow_);
+    pointerOnWindow_ = i >= 0;
+    pointerWindow_ = at;
+    return changed;
+}
+
 uint8_t WindowStack::frontVector(uint8_t skipped) const {
     for (size_t i = count_; i > 0; --i)
         if (entries_[i - 1].id.vector != skipped) return entries_[i - 1].id.vector;

@@ -72,6 +72,8 @@ public:
         uint8_t window;
     };
     Input inputFor(uint8_t vector, bool desktop, int x, int y, bool leftDown, bool clicked) const;
+    // True when the window at (x, y) is another than at the last look (none counts as one).
+    bool pointerWindowChanged(int x, int y);
     // The vector of the front-most window whose program is not `skipped`, 0 for none.
     uint8_t frontVector(uint8_t skipped) const;
 
@@ -86,6 +88,8 @@ private:
     StackEntry entries_[CAPACITY] = {};
     size_t count_ = 0;
     bool repaintOwed_ = false;
+    bool pointerOnWindow_ = false;
+    WindowId pointerWindow_;
     struct Press {
         bool held = false;
         bool onWindow = false; // begun on a window, else on the screen where none is

@@ -51,8 +51,10 @@ enum KernelFunction : uint8_t {
     KF_WINDOW_GONE = 121,    // vector, window
     KF_WINDOW_INPUT = 122,   // vector -> how its windows take the input now, which window
     KF_FRONT_WINDOW = 123,   // vector skipped -> the front-most other program's vector (0 for none),
-                             // 1 when what a window put back is to be painted again (said once)
+                             // 1 when what a window put back is to be painted again (said once),
+                             // 1 when keys wait in the buffer (the keyboard is not polled)
     KF_SCREEN_PAINTED = 124, // left, top, right, bottom: drawn over outside the stack's order
+    KF_GET_WORK_AREA = 125,  // -> left, top, right, bottom: where windows may be moved
     KF_SHUTDOWN = 255,
 };
 

@@ -109,12 +109,11 @@ void windowGone(int window) {
     kernelCall(KF_WINDOW_GONE);
 }
 
-int frontProgram(bool& repaintOwed) {
+StackNews stackNews() {
     pushFromStart({runtime().ownVector});
     kernelCall(KF_FRONT_WINDOW);
-    auto [front, owed] = popFromStart<2>();
-    repaintOwed = owed == 1;
-    return front;
+    auto [front, owed, keys] = popFromStart<3>();
+    return {front, owed == 1, keys == 1};
 }
 
 void screenPainted(int left, int top, int right, int bottom) {
@@ -123,6 +122,12 @@ void screenPainted(int left, int top, int right, int bottom) {
 }
 
 void joinWindowStack() { runtime().inStack = 1; }
+
+void getWorkArea(int& left, int& top, int& right, int& bottom) {
+    kernelCall(KF_GET_WORK_AREA);
+    auto [l, t, r, b] = popFromStart<4>();
+    left = int16_t(l), top = int16_t(t), right = int16_t(r), bottom = int16_t(b);
+}
 
 void setPointerBounds(int left, int top, int right, int bottom) {
     pushFromStart({left, top, right, bottom});

@@ -49,10 +49,16 @@ void registrySet(const char* keyPath, const char* value);
 // front and says whether it may keep the background it holds.
 bool windowShown(int window, int left, int top, int right, int bottom);
 void windowGone(int window);
-// The vector of the front-most window of another program (0 for none), and whether a window
-// that moved or went away put back a picture that is out of date (said once).
-int frontProgram(bool& repaintOwed);
+// What the window stack tells the desktop each slice (kernel function 123).
+struct StackNews {
+    int frontProgram = 0;     // the vector of the front-most window of another program, 0 for none
+    bool repaintOwed = false; // a window that moved or went away put back an out-of-date picture (said once)
+    bool keysWaiting = false; // the key buffer holds keys, known without polling the keyboard
+};
+StackNews stackNews();
 void screenPainted(int left, int top, int right, int bottom);
+// Where windows may be moved: the screen above the desktop's task bar (kernel function 125).
+void getWorkArea(int& left, int& top, int& right, int& bottom);
 // The program takes part in the stack from now on, before any window of its own is drawn
 // (the desktop, whose background is where no window is).
 void joinWindowStack();

@@ -134,9 +134,14 @@ int Window::pollMove() {
     int px = 0, py = 0;
     cachedMousePosition(px, py);
     const int dx = px - x, dy = py - y;
-    const int maxX = int(gfxMaxX()); // two driver calls, in a fixed order whatever the compiler
-    const int maxY = int(gfxMaxY());
-    setPointerBounds(dx, dy, maxX - width + dx, maxY - height + dy);
+    // The window stays in the work area, off the desktop's task bar; one larger than it stays
+    // where it is along that side.
+    int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
+    getWorkArea(areaLeft, areaTop, areaRight, areaBottom);
+    const int lowX = areaLeft + dx, lowY = areaTop + dy;
+    const int highX = areaRight - width + dx, highY = areaBottom - height + dy;
+    setPointerBounds(highX < lowX ? px : lowX, highY < lowY ? py : lowY, highX < lowX ? px : highX,
+                     highY < lowY ? py : highY);
     setPointerShape(POINTER_MOVE);
     showPointer();
     int lastX = px, lastY = py;

@@ -41,6 +41,7 @@ Tasks tasks;
 TaskBar taskBar;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
 uint8_t stackFront = 0;      // the program the window stack had in front at the last look
+bool keysWaiting = false;    // as the window stack said at the start of the slice
 bool leftWasDown = false;    // the left button as of the desktop's previous slice
 
 void logLine(const char* format, const char* name) {
@@ -133,10 +134,18 @@ void click(int x, int y) {
 
 // The keys are the desktop's only while no program could be waiting for them: a program's
 // text field takes keys while the pointer is over it, and the pointer can be over no window
-// when it is on the task bar, in the menu or one of the desktop's windows, or when no
-// program shows a window.
+// when it is on the task bar, in the menu or one of the desktop's windows, over the
+// background where the window stack has no window (asked of the keyboard only when the stack
+// says keys wait, and only until a program starts), or when no program shows a window.
+int shownAtSliceStart = 0;
+
+bool overNoWindow() {
+    return keysWaiting && runtime().windowInput == WindowInput::Mine && runtime().inputWindow == 0 &&
+           tasks.shownCount() == shownAtSliceStart;
+}
+
 bool holdsKeyboard(int x, int y) {
-    return menu.isOpen || dialogs::holdsKeyboard(x, y) || layout.taskBar.contains(x, y) ||
+    return menu.isOpen || dialogs::holdsKeyboard(x, y) || layout.taskBar.contains(x, y) || overNoWindow() ||
            tasks.shownCount() == 0;
 }
 
@@ -242,13 +251,14 @@ void onCreate() {
 // stack's front counts, so that a program outside the stack keeps the place the task bar gave
 // it. A window that moved away from under others put back an old picture: all is painted anew.
 void followStack() {
-    bool repaintOwed = false;
-    const auto front = uint8_t(frontProgram(repaintOwed));
+    const StackNews news = stackNews();
+    keysWaiting = news.keysWaiting;
+    const auto front = uint8_t(news.frontProgram);
     if (front != stackFront) {
         stackFront = front;
         if (front != 0 && tasks.follow(front)) taskBar.drawButtons(layout, tasks);
     }
-    if (repaintOwed) repaintEverything();
+    if (news.repaintOwed) repaintEverything();
 }
 
 void onSlice() {
@@ -258,6 +268,7 @@ void onSlice() {
     }
     taskBar.tickClock(layout);
     followStack();
+    shownAtSliceStart = tasks.shownCount();
     int x, y;
     cachedMousePosition(x, y);
     // An open menu may cover the desktop's windows: they wait until it has closed.

@@ -134,7 +134,12 @@ Reply kernelFunction(uint8_t fn) {
         return {};
     case KF_WINDOW_SHOWN: return {{}, {0}};
     case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0}};
-    case KF_FRONT_WINDOW: return {{}, {stage.stackFront, 0}};
+    case KF_FRONT_WINDOW: return {{}, {stage.stackFront, 0, stage.keys.empty() ? 0 : 1}};
+    case KF_GET_WORK_AREA: {
+        if (stage.workAreas.empty()) return {{}, {0, 0, stage.maxX, stage.maxY}};
+        const std::array<int, 4>& a = stage.workAreas.back();
+        return {{}, {a[0], a[1], a[2], a[3]}};
+    }
     case 51: return {{}, {stage.keys.empty() ? 0 : 1}};
     case 52: {
         if (stage.keys.empty()) return {};

@@ -229,7 +229,7 @@ TEST_F(WindowStackCalls, ProgramsDrawIntoTheStackAndAskWhoseTheInputIs) {
     EXPECT_EQ(input(DESKTOP), (std::array<uint16_t, 2>{0, 0}));
     pushFromStart({DESKTOP});
     runKernelFunction(KF_FRONT_WINDOW);
-    EXPECT_EQ(popFromStart<2>(), (std::array<uint16_t, 2>{FRONT, 0}));
+    EXPECT_EQ(popFromStart<3>(), (std::array<uint16_t, 3>{FRONT, 0, 0}));
 
     pushFromStart({FRONT, 0});
     runKernelFunction(KF_WINDOW_GONE);

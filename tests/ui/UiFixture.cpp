@@ -345,6 +345,11 @@ void kernelHandler(dos::Registers&) {
         resetCursor();
         pushValue(standInStack.frontVector(uint8_t(call.values[0])));
         pushValue(standInStack.takeRepaintOwed() ? 1 : 0);
+        pushValue(k.keys.empty() ? 0 : 1);
+        break;
+    case KF_GET_WORK_AREA:
+        resetCursor();
+        for (int v : {0, 0, int(theDriver.maxX), int(theDriver.maxY) - k.taskBarRows}) pushValue(v);
         break;
     case KF_SCREEN_PAINTED: {
         call.values = popValues(4);
