@@ -169,7 +169,7 @@ void kfWindowInput() {
     const bool desktop = table.programCount > 0 && table.rows[0].vector == vector;
     const WindowStack::Input in =
         windowStack().inputFor(vector, desktop, p.x, p.y, buttons().leftDown != 0, buttons().clicked != 0);
-    pushFromStart({int(in.input), in.window});
+    pushFromStart({int(in.input), in.window, windowStack().covered({vector, 0})});
 }
 
 void kfFrontWindow() {

@@ -126,6 +126,14 @@ bool WindowStack::pointerWindowChanged(int x, int y) {
     return changed;
 }
 
+bool WindowStack::covered(WindowId id) const {
+    const int i = indexOf(id);
+    if (i < 0) return false;
+    for (size_t above = size_t(i) + 1; above < count_; ++above)
+        if (meet(entries_[above].rect, entries_[size_t(i)].rect)) return true;
+    return false;
+}
+
 uint8_t WindowStack::frontVector(uint8_t skipped) const {
     for (size_t i = count_; i > 0; --i)
         if (entries_[i - 1].id.vector != skipped) return entries_[i - 1].id.vector;

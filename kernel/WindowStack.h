@@ -77,6 +77,9 @@ public:
     // The vector of the front-most window whose program is not `skipped`, 0 for none.
     uint8_t frontVector(uint8_t skipped) const;
 
+    // Another window lies over a part of it (false for a window not in the stack).
+    bool covered(WindowId id) const;
+
     size_t count() const { return count_; }
     const StackEntry& entry(size_t i) const { return entries_[i]; } // 0 the back
     int indexOf(WindowId id) const;                                  // -1 when it is not in

@@ -49,7 +49,8 @@ enum KernelFunction : uint8_t {
     // own windows; a program that never calls them is answered as before.
     KF_WINDOW_SHOWN = 120,   // vector, window, left, top, right, bottom -> 1 to keep the held background
     KF_WINDOW_GONE = 121,    // vector, window
-    KF_WINDOW_INPUT = 122,   // vector -> how its windows take the input now, which window
+    KF_WINDOW_INPUT = 122,   // vector -> how its windows take the input now, which window,
+                             // 1 when another window lies over its main window
     KF_FRONT_WINDOW = 123,   // vector skipped -> the front-most other program's vector (0 for none),
                              // 1 when what a window put back is to be painted again (said once),
                              // 1 when keys wait in the buffer (the keyboard is not polled)

@@ -34,6 +34,7 @@ struct RuntimeState {
     uint8_t inStack = 0; // 1 once a window of the program has been drawn in the window stack
     WindowInput windowInput = WindowInput::Mine;
     uint8_t inputWindow = 0;     // the window the answer is about
+    uint8_t windowCovered = 0;   // another window lies over the program's main window
     uint8_t raisedThisPress = 0; // the press that raises has drawn the window again
     char kernelVersion[6] = {}; // as the kernel gave it at the hand-over
 };

@@ -39,9 +39,10 @@ void askWindowStack() {
     RuntimeState& r = runtime();
     pushFromStart({r.ownVector});
     kernelCall(KF_WINDOW_INPUT);
-    auto [input, window] = popFromStart<2>();
+    auto [input, window, covered] = popFromStart<3>();
     r.windowInput = input <= uint16_t(WindowInput::Raise) ? WindowInput(input) : WindowInput::Elsewhere;
     r.inputWindow = uint8_t(window);
+    r.windowCovered = covered == 1;
     if (r.windowInput == WindowInput::Mine) return;
     r.cachedInput.x = r.cachedInput.y = OUTSIDE;
     r.cachedInput.leftDown = r.cachedInput.rightDown = 0;
@@ -122,6 +123,8 @@ void screenPainted(int left, int top, int right, int bottom) {
 }
 
 void joinWindowStack() { runtime().inStack = 1; }
+
+int windowCovered() { return runtime().windowCovered; }
 
 void getWorkArea(int& left, int& top, int& right, int& bottom) {
     kernelCall(KF_GET_WORK_AREA);

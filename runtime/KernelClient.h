@@ -62,6 +62,10 @@ void getWorkArea(int& left, int& top, int& right, int& bottom);
 // The program takes part in the stack from now on, before any window of its own is drawn
 // (the desktop, whose background is where no window is).
 void joinWindowStack();
+// 1 while another window lies over a part of the program's main window, as of the last input
+// refresh: drawing of its own timing (a caret, a reveal) waits, so that it never lands on a
+// window in front.
+int windowCovered();
 
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);

@@ -118,6 +118,18 @@ TEST(WindowStack, ProgramsLeaveWithAllTheirWindowsAndTheFrontSkipsTheAsker) {
     EXPECT_EQ(s.frontVector(DESKTOP), 0);
 }
 
+TEST(WindowStack, AWindowIsCoveredWhileAWindowAboveItMeetsIt) {
+    WindowStack s = threeWindows();
+    EXPECT_TRUE(s.covered({BACK, 0}));
+    EXPECT_TRUE(s.covered({MIDDLE, 0}));
+    EXPECT_FALSE(s.covered({FRONT, 0}));
+    EXPECT_FALSE(s.covered({DESKTOP, 0})) << "not in the stack";
+    s.remove({MIDDLE, 0});
+    EXPECT_FALSE(s.covered({BACK, 0})) << "the front window lies beside it";
+    s.show({BACK, 0}, BACK_RECT);
+    EXPECT_FALSE(s.covered({BACK, 0}));
+}
+
 TEST(WindowStack, AFullStackTakesNoFurtherWindowAndKeepsTheOnesItHas) {
     WindowStack s;
     for (uint8_t w = 0; w < WindowStack::CAPACITY; ++w) s.show({BACK, w}, Rect{int16_t(w), 0, 50, 50});
@@ -211,10 +223,10 @@ protected:
         runKernelFunction(KF_WINDOW_SHOWN);
         return popFromStart<1>()[0];
     }
-    std::array<uint16_t, 2> input(uint8_t vector) {
+    std::array<uint16_t, 3> input(uint8_t vector) {
         pushFromStart({vector});
         runKernelFunction(KF_WINDOW_INPUT);
-        return popFromStart<2>();
+        return popFromStart<3>();
     }
 };
 
@@ -224,16 +236,16 @@ TEST_F(WindowStackCalls, ProgramsDrawIntoTheStackAndAskWhoseTheInputIs) {
     EXPECT_EQ(shown(FRONT, Rect{50, 40, 200, 150}), 0);
     pointer().x = 60;
     pointer().y = 50;
-    EXPECT_EQ(input(FRONT), (std::array<uint16_t, 2>{1, 0}));
-    EXPECT_EQ(input(BACK), (std::array<uint16_t, 2>{0, 0}));
-    EXPECT_EQ(input(DESKTOP), (std::array<uint16_t, 2>{0, 0}));
+    EXPECT_EQ(input(FRONT), (std::array<uint16_t, 3>{1, 0, 0}));
+    EXPECT_EQ(input(BACK), (std::array<uint16_t, 3>{0, 0, 1})) << "elsewhere, and covered";
+    EXPECT_EQ(input(DESKTOP), (std::array<uint16_t, 3>{0, 0, 0}));
     pushFromStart({DESKTOP});
     runKernelFunction(KF_FRONT_WINDOW);
     EXPECT_EQ(popFromStart<3>(), (std::array<uint16_t, 3>{FRONT, 0, 0}));
 
     pushFromStart({FRONT, 0});
     runKernelFunction(KF_WINDOW_GONE);
-    EXPECT_EQ(input(BACK), (std::array<uint16_t, 2>{1, 0}));
+    EXPECT_EQ(input(BACK), (std::array<uint16_t, 3>{1, 0, 0}));
     pushFromStart({0, 0, 639, 479});
     runKernelFunction(KF_SCREEN_PAINTED);
     EXPECT_EQ(shown(BACK, BACK_RECT), 0) << "the desktop painted over it";
@@ -245,8 +257,8 @@ TEST_F(WindowStackCalls, ProgramsDrawIntoTheStackAndAskWhoseTheInputIs) {
     pointer().y = 20;
     windowStack().pressed(20, 20);
     buttons().leftDown = 1;
-    EXPECT_EQ(input(DESKTOP), (std::array<uint16_t, 2>{1, 4}));
-    EXPECT_EQ(input(BACK), (std::array<uint16_t, 2>{0, 0}));
+    EXPECT_EQ(input(DESKTOP), (std::array<uint16_t, 3>{1, 4, 0}));
+    EXPECT_EQ(input(BACK), (std::array<uint16_t, 3>{0, 0, 0})) << "the menu lies beside it";
     buttons().leftDown = 0;
 }
 

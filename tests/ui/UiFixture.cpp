@@ -339,6 +339,7 @@ void kernelHandler(dos::Registers&) {
         resetCursor();
         pushValue(k.windowInput);
         pushValue(0);
+        pushValue(k.windowCovered);
         break;
     case KF_FRONT_WINDOW:
         call.values = popValues(1);
