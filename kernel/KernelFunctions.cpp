@@ -178,6 +178,11 @@ void kfFrontWindow() {
 }
 void kfScreenPainted() { windowStack().painted(popRect()); }
 
+void kfWindowCovered() {
+    auto [vector, window] = popFromStart<2>();
+    pushResult(windowStack().covered({uint8_t(vector), uint8_t(window)}));
+}
+
 void kfGetWorkArea() {
     const Rect& a = pointer().workArea;
     pushFromStart({a.left, a.top, a.right, a.bottom});

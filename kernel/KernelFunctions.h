@@ -51,6 +51,7 @@ void kfWindowInput();
 void kfFrontWindow();
 void kfScreenPainted();
 void kfGetWorkArea();
+void kfWindowCovered();
 void kfShutdown();
 void kfNothing();
 void kfUnknown(uint8_t function);

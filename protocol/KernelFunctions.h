@@ -56,6 +56,7 @@ enum KernelFunction : uint8_t {
                              // 1 when keys wait in the buffer (the keyboard is not polled)
     KF_SCREEN_PAINTED = 124, // left, top, right, bottom: drawn over outside the stack's order
     KF_GET_WORK_AREA = 125,  // -> left, top, right, bottom: where windows may be moved
+    KF_WINDOW_COVERED = 126, // vector, window -> 1 when another window lies over a part of it
     KF_SHUTDOWN = 255,
 };
 

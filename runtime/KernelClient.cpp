@@ -126,6 +126,12 @@ void joinWindowStack() { runtime().inStack = 1; }
 
 int windowCovered() { return runtime().windowCovered; }
 
+int isWindowCovered(int window) {
+    pushFromStart({runtime().ownVector, window});
+    kernelCall(KF_WINDOW_COVERED);
+    return popValue();
+}
+
 void getWorkArea(int& left, int& top, int& right, int& bottom) {
     kernelCall(KF_GET_WORK_AREA);
     auto [l, t, r, b] = popFromStart<4>();

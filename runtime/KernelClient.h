@@ -66,6 +66,9 @@ void joinWindowStack();
 // refresh: drawing of its own timing (a caret, a reveal) waits, so that it never lands on a
 // window in front.
 int windowCovered();
+// Whether another window lies over a part of the program's window `window` now (kernel
+// function 126), for a program of several windows.
+int isWindowCovered(int window);
 
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);

@@ -152,7 +152,6 @@ void LogViewer::draw() {
     slider.draw();
     status.draw();
     drawRows(*this);
-    frame.noteDrawn();
 }
 
 DialogResult LogViewer::slice() {

@@ -49,7 +49,6 @@ void ShutDownBox::draw() {
     question.draw();
     yes.draw();
     no.draw();
-    frame.noteDrawn();
 }
 
 DialogResult ShutDownBox::slice() {

@@ -134,6 +134,7 @@ Reply kernelFunction(uint8_t fn) {
         return {};
     case KF_WINDOW_SHOWN: return {{}, {0}};
     case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0, 0}};
+    case KF_WINDOW_COVERED: return {{}, {0}};
     case KF_FRONT_WINDOW: return {{}, {stage.stackFront, 0, stage.keys.empty() ? 0 : 1}};
     case KF_GET_WORK_AREA: {
         if (stage.workAreas.empty()) return {{}, {0, 0, stage.maxX, stage.maxY}};

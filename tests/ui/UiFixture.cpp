@@ -348,6 +348,10 @@ void kernelHandler(dos::Registers&) {
         pushValue(standInStack.takeRepaintOwed() ? 1 : 0);
         pushValue(k.keys.empty() ? 0 : 1);
         break;
+    case KF_WINDOW_COVERED:
+        call.values = popValues(2);
+        result(standInStack.covered({uint8_t(call.values[0]), uint8_t(call.values[1])}) ? 1 : 0);
+        break;
     case KF_GET_WORK_AREA:
         resetCursor();
         for (int v : {0, 0, int(theDriver.maxX), int(theDriver.maxY) - k.taskBarRows}) pushValue(v);
