@@ -183,6 +183,13 @@ void kfWindowCovered() {
     pushResult(windowStack().covered({uint8_t(vector), uint8_t(window)}));
 }
 
+void kfStackWindow() {
+    const uint16_t place = popFromStart<1>()[0];
+    const WindowStack& s = windowStack();
+    const WindowId id = place < s.count() ? s.entry(place).id : WindowId{};
+    pushFromStart({id.vector, id.window});
+}
+
 void kfGetWorkArea() {
     const Rect& a = pointer().workArea;
     pushFromStart({a.left, a.top, a.right, a.bottom});

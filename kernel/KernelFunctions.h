@@ -52,6 +52,7 @@ void kfFrontWindow();
 void kfScreenPainted();
 void kfGetWorkArea();
 void kfWindowCovered();
+void kfStackWindow();
 void kfShutdown();
 void kfNothing();
 void kfUnknown(uint8_t function);

@@ -57,6 +57,7 @@ enum KernelFunction : uint8_t {
     KF_SCREEN_PAINTED = 124, // left, top, right, bottom: drawn over outside the stack's order
     KF_GET_WORK_AREA = 125,  // -> left, top, right, bottom: where windows may be moved
     KF_WINDOW_COVERED = 126, // vector, window -> 1 when another window lies over a part of it
+    KF_STACK_WINDOW = 127,   // place (0 the back) -> vector, window; 0, 0 past the front
     KF_SHUTDOWN = 255,
 };
 

@@ -126,6 +126,15 @@ void joinWindowStack() { runtime().inStack = 1; }
 
 int windowCovered() { return runtime().windowCovered; }
 
+bool stackWindowAt(int place, uint8_t& vector, uint8_t& window) {
+    pushFromStart({place});
+    kernelCall(KF_STACK_WINDOW);
+    auto [v, w] = popFromStart<2>();
+    vector = uint8_t(v);
+    window = uint8_t(w);
+    return v != 0;
+}
+
 int isWindowCovered(int window) {
     pushFromStart({runtime().ownVector, window});
     kernelCall(KF_WINDOW_COVERED);

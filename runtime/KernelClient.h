@@ -69,6 +69,8 @@ int windowCovered();
 // Whether another window lies over a part of the program's window `window` now (kernel
 // function 126), for a program of several windows.
 int isWindowCovered(int window);
+// The window at `place` of the stack, 0 the back (kernel function 127); false past the front.
+bool stackWindowAt(int place, uint8_t& vector, uint8_t& window);
 
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);

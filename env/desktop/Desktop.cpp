@@ -40,6 +40,12 @@ Menu menu;
 Tasks tasks;
 TaskBar taskBar;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
+
+// A place of the kernel's window stack, as the repaint reads it.
+struct StackPlace {
+    uint8_t vector = 0, window = 0;
+};
+constexpr int STACK_PLACES = 8;
 uint8_t stackFront = 0;      // the program the window stack had in front at the last look
 bool keysWaiting = false;    // as the window stack said at the start of the slice
 bool leftWasDown = false;    // the left button as of the desktop's previous slice
@@ -321,12 +327,38 @@ void onDesktopEvent(unsigned char code) {
 // over them.
 void repaintEverything() {
     menu.drop();
+    // The stack's order from the back to the front, read before anything is drawn again (each
+    // draw brings its window in front).
+    StackPlace order[STACK_PLACES];
+    int placed = 0;
+    while (placed < STACK_PLACES && stackWindowAt(placed, order[placed].vector, order[placed].window)) ++placed;
+    auto inStack = [&](uint8_t vector) {
+        for (int i = 0; i < placed; ++i)
+            if (order[i].vector == vector) return true;
+        return false;
+    };
     paintDesktop();
+    // Programs outside the stack first, in the pile's order; then the stack, back to front.
     for (int level = 0; level < tasks.count; ++level) {
         const Task& t = tasks.items[tasks.stacked(level)];
-        if (!t.hidden) sendEvent(t.vector, EV_REDRAW);
+        if (!t.hidden && !inStack(t.vector)) sendEvent(t.vector, EV_REDRAW);
     }
-    dialogs::redraw();
+    bool ownDrawn[STACK_MENU + 1] = {};
+    for (int i = 0; i < placed; ++i) {
+        const StackPlace p = order[i];
+        if (p.vector == runtime().ownVector) {
+            if (p.window <= STACK_MENU) ownDrawn[p.window] = true;
+            dialogs::redrawWindow(p.window);
+            continue;
+        }
+        bool earlier = false;
+        for (int j = 0; j < i; ++j) earlier = earlier || order[j].vector == p.vector;
+        const int t = tasks.indexOf(p.vector);
+        if (!earlier && t >= 0 && !tasks.items[t].hidden) sendEvent(p.vector, EV_REDRAW);
+    }
+    // The desktop's open windows the stack had no room for, the question last.
+    for (const int w : {int(STACK_ABOUT), int(STACK_LOG_VIEWER), int(STACK_QUESTION)})
+        if (dialogs::isOpen(w) && !ownDrawn[w]) dialogs::redrawWindow(w);
 }
 
 void repaintSoon() { repaintPending = true; }

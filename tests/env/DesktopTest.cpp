@@ -135,6 +135,7 @@ Reply kernelFunction(uint8_t fn) {
     case KF_WINDOW_SHOWN: return {{}, {0}};
     case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0, 0}};
     case KF_WINDOW_COVERED: return {{}, {0}};
+    case KF_STACK_WINDOW: return {{}, {0, 0}}; // no window in the stack: the task bar's pile rules
     case KF_FRONT_WINDOW: return {{}, {stage.stackFront, 0, stage.keys.empty() ? 0 : 1}};
     case KF_GET_WORK_AREA: {
         if (stage.workAreas.empty()) return {{}, {0, 0, stage.maxX, stage.maxY}};
