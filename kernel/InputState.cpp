@@ -2,6 +2,7 @@
 
 #include "kernel/MouseDriver.h"
 #include "kernel/Pointer.h"
+#include "kernel/WindowStack.h"
 #include "lib/GraphicsClient.h"
 #include "platform/Console.h"
 
@@ -80,9 +81,16 @@ void pollMouse() {
         x = int16_t(x / ACC_MOUSE_SCALE);
         y = int16_t(y / ACC_MOUSE_SCALE);
     }
+    const bool wasDown = buttonState.leftDown != 0;
     buttonState = nextButtonState(buttonState, m.buttons, x != p.x || y != p.y);
     p.x = clamp(x, p.bounds.left, p.bounds.right);
     p.y = clamp(y, p.bounds.top, p.bounds.bottom);
+    // A press belongs to the window it began on until its release.
+    if (!wasDown && buttonState.leftDown) windowStack().pressed(p.x, p.y);
+    if (wasDown && !buttonState.leftDown) windowStack().released();
+    // Keys are typed where the user looks: those still waiting when the pointer reaches
+    // another window (or leaves every window) were not wanted there.
+    if (windowStack().pointerWindowChanged(p.x, p.y)) keys.clear();
     if ((p.x != p.drawnX || p.y != p.drawnY) && p.visible == 1) {
         if (p.accMouse) setMousePosition(ACC_MOUSE_SCALE * p.x, ACC_MOUSE_SCALE * p.y);
         erasePointer();

@@ -54,6 +54,14 @@ void runKernelFunction(uint8_t function) {
     case KF_LAST_STARTED: kfLastStarted(); break;
     case KF_REGISTRY_GET: kfRegistryGet(); break;
     case KF_REGISTRY_SET: kfRegistrySet(); break;
+    case KF_WINDOW_SHOWN: kfWindowShown(); break;
+    case KF_WINDOW_GONE: kfWindowGone(); break;
+    case KF_WINDOW_INPUT: kfWindowInput(); break;
+    case KF_FRONT_WINDOW: kfFrontWindow(); break;
+    case KF_SCREEN_PAINTED: kfScreenPainted(); break;
+    case KF_GET_WORK_AREA: kfGetWorkArea(); break;
+    case KF_WINDOW_COVERED: kfWindowCovered(); break;
+    case KF_STACK_WINDOW: kfStackWindow(); break;
     case KF_SHUTDOWN: kfShutdown(); break;
     default: acceptedWithoutAction(function) ? kfNothing() : kfUnknown(function); break;
     }

@@ -13,6 +13,7 @@
 #include "kernel/Pointer.h"
 #include "kernel/ProcessTable.h"
 #include "kernel/Registry.h"
+#include "kernel/WindowStack.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Memory.h"
 #include "protocol/Calls.h"
@@ -147,6 +148,51 @@ void kfInputState() {
     pollInput();
     const PointerState& p = pointer();
     pushFromStart({p.x, p.y, p.visible, buttons().leftDown, buttons().rightDown});
+}
+
+void kfWindowShown() {
+    auto [vector, window, left, top, right, bottom] = popFromStart<6>();
+    const Rect rect{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
+    const WindowId id{uint8_t(vector), uint8_t(window & ~WINDOW_TAKES_EVERY_PRESS)};
+    pushResult(windowStack().show(id, rect, (window & WINDOW_TAKES_EVERY_PRESS) != 0));
+}
+
+void kfWindowGone() {
+    auto [vector, window] = popFromStart<2>();
+    windowStack().remove({uint8_t(vector), uint8_t(window)});
+}
+
+void kfWindowInput() {
+    const auto vector = uint8_t(popFromStart<1>()[0]);
+    const PointerState& p = pointer();
+    const ProcessTable& table = processTable();
+    const bool desktop = table.programCount > 0 && table.rows[0].vector == vector;
+    const WindowStack::Input in =
+        windowStack().inputFor(vector, desktop, p.x, p.y, buttons().leftDown != 0, buttons().clicked != 0);
+    pushFromStart({int(in.input), in.window, windowStack().covered({vector, 0})});
+}
+
+void kfFrontWindow() {
+    const uint8_t front = windowStack().frontVector(uint8_t(popFromStart<1>()[0]));
+    pushFromStart({front, windowStack().takeRepaintOwed(), !keyBuffer().empty()});
+}
+void kfScreenPainted() { windowStack().painted(popRect()); }
+
+void kfWindowCovered() {
+    auto [vector, window] = popFromStart<2>();
+    pushResult(windowStack().covered({uint8_t(vector), uint8_t(window)}));
+}
+
+void kfStackWindow() {
+    const uint16_t place = popFromStart<1>()[0];
+    const WindowStack& s = windowStack();
+    const WindowId id = place < s.count() ? s.entry(place).id : WindowId{};
+    pushFromStart({id.vector, id.window});
+}
+
+void kfGetWorkArea() {
+    const Rect& a = pointer().workArea;
+    pushFromStart({a.left, a.top, a.right, a.bottom});
 }
 
 void kfHomeDirectory() {

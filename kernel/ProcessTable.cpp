@@ -1,5 +1,7 @@
 #include "kernel/ProcessTable.h"
 
+#include "kernel/WindowStack.h"
+
 #include "protocol/Calls.h"
 #include "protocol/Mailbox.h"
 
@@ -28,6 +30,7 @@ ProcessTable& processTable() { return table; }
 void resetProcessTable() {
     table = ProcessTable{};
     table.nextVector = VEC_FIRST_PROGRAM;
+    windowStack().clear();
 }
 
 bool processTableFull() { return table.programCount >= PROCESS_ROWS; }
@@ -71,6 +74,7 @@ void endProgram(int a) {
     pushValue(table.rows[a].vector);
     sendToDesktop(EV_PROGRAM_ENDED);
     raise(table.rows[a].vector, EV_UNLOAD);
+    windowStack().removeProgram(table.rows[a].vector);
     table.rows[a] = ProcessRow{};
     for (int r = a; r < int(PROCESS_ROWS) - 1; ++r) table.rows[r] = table.rows[r + 1];
     if (table.programCount > 0) --table.programCount;

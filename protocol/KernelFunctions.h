@@ -44,7 +44,25 @@ enum KernelFunction : uint8_t {
     KF_LAST_STARTED = 54,
     KF_REGISTRY_GET = 55,
     KF_REGISTRY_SET = 56,
+    // The window stack: which window is in front and which one the pointer and a press
+    // belong to. A window library that draws through them keeps its program's input to its
+    // own windows; a program that never calls them is answered as before.
+    KF_WINDOW_SHOWN = 120,   // vector, window, left, top, right, bottom -> 1 to keep the held background
+    KF_WINDOW_GONE = 121,    // vector, window
+    KF_WINDOW_INPUT = 122,   // vector -> how its windows take the input now, which window,
+                             // 1 when another window lies over its main window
+    KF_FRONT_WINDOW = 123,   // vector skipped -> the front-most other program's vector (0 for none),
+                             // 1 when what a window put back is to be painted again (said once),
+                             // 1 when keys wait in the buffer (the keyboard is not polled)
+    KF_SCREEN_PAINTED = 124, // left, top, right, bottom: drawn over outside the stack's order
+    KF_GET_WORK_AREA = 125,  // -> left, top, right, bottom: where windows may be moved
+    KF_WINDOW_COVERED = 126, // vector, window -> 1 when another window lies over a part of it
+    KF_STACK_WINDOW = 127,   // place (0 the back) -> vector, window; 0, 0 past the front
     KF_SHUTDOWN = 255,
 };
+
+// Added to the window number of kernel function 120: while the window is in front, a press
+// anywhere is its program's (a menu that closes when the user clicks elsewhere).
+constexpr uint8_t WINDOW_TAKES_EVERY_PRESS = 0x80;
 
 } // namespace morvel

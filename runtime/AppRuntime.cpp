@@ -115,7 +115,11 @@ int appMain() {
 void appEventHandler(dos::Registers&) {
     switch (box().code) {
     case EV_LOADED: logProgramLine("#K Program (%s) succesfully loaded."); theApplet.onCreate(); break;
-    case EV_SLICE: refreshInput(); theApplet.onSlice(); break;
+    case EV_SLICE:
+        refreshInput();
+        raiseIfPressed();
+        theApplet.onSlice();
+        break;
     case EV_UNLOAD: unloadProgram(); break;
     case EV_REDRAW: theApplet.onRedraw(); break;
     case EV_HIDE: theApplet.onHide(); break;
@@ -125,6 +129,15 @@ void appEventHandler(dos::Registers&) {
     case EV_PROGRAM_ENDED: desktopEvent(box().code); break;
     default: break;
     }
+}
+
+void raiseIfPressed() {
+    if (state.kernelInput.leftDown == 0) state.raisedThisPress = 0;
+    if (state.windowInput != WindowInput::Raise || state.raisedThisPress) return;
+    state.raisedThisPress = 1;
+    if (theApplet.onRaise) theApplet.onRaise(state.inputWindow);
+    else theApplet.onRedraw();
+    refreshInput();
 }
 
 void requestEnd() { box().endFlag = uint8_t(theApplet.onCloseQuery()); }

@@ -15,6 +15,9 @@ struct Applet {
     // Only the desktop sets this: the events the kernel sends to row 0 alone
     // (EV_DESKTOP_MESSAGE, EV_PROGRAM_STARTED, EV_PROGRAM_ENDED), with the mailbox as sent.
     void (*onDesktopEvent)(unsigned char code) = nullptr;
+    // A press on a covered window of the program: draw that window (0 the main one) again,
+    // in front. Without it the program's redraw hook does it.
+    void (*onRaise)(unsigned char window) = nullptr;
 };
 
 extern const Applet theApplet;

@@ -29,6 +29,25 @@ uint16_t valueOf(uint8_t function) {
     return popValue();
 }
 
+// Where no control of any window is: the pointer of input that is not the program's.
+constexpr int16_t OUTSIDE = -1;
+
+bool inputIsMine() { return runtime().inStack == 0 || runtime().windowInput == WindowInput::Mine; }
+
+// Keeps the input to the program's own windows, as the window stack answers.
+void askWindowStack() {
+    RuntimeState& r = runtime();
+    pushFromStart({r.ownVector});
+    kernelCall(KF_WINDOW_INPUT);
+    auto [input, window, covered] = popFromStart<3>();
+    r.windowInput = input <= uint16_t(WindowInput::Raise) ? WindowInput(input) : WindowInput::Elsewhere;
+    r.inputWindow = uint8_t(window);
+    r.windowCovered = covered == 1;
+    if (r.windowInput == WindowInput::Mine) return;
+    r.cachedInput.x = r.cachedInput.y = OUTSIDE;
+    r.cachedInput.leftDown = r.cachedInput.rightDown = 0;
+}
+
 } // namespace
 
 void kernelShutdown() { kernelCall(KF_SHUTDOWN); }
@@ -44,11 +63,26 @@ void requestInputPoll() {
     refreshInput();
 }
 
-int isLeftDown() { return int16_t(valueOf(KF_LEFT_DOWN)); }
-int isRightDown() { return int16_t(valueOf(KF_RIGHT_DOWN)); }
+int isLeftDown() {
+    const int down = int16_t(valueOf(KF_LEFT_DOWN));
+    return inputIsMine() ? down : 0;
+}
+
+int isRightDown() {
+    const int down = int16_t(valueOf(KF_RIGHT_DOWN));
+    return inputIsMine() ? down : 0;
+}
+
 #if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
-uint8_t wasClicked() { return uint8_t(valueOf(KF_CLICKED)); }
-uint8_t wasClickedToo() { return uint8_t(valueOf(KF_CLICKED_TOO)); }
+uint8_t wasClicked() {
+    const auto clicked = uint8_t(valueOf(KF_CLICKED));
+    return inputIsMine() ? clicked : 0;
+}
+
+uint8_t wasClickedToo() {
+    const auto clicked = uint8_t(valueOf(KF_CLICKED_TOO));
+    return inputIsMine() ? clicked : 0;
+}
 #endif
 
 void refreshInput() {
@@ -60,6 +94,57 @@ void refreshInput() {
     in.pointerVisible = int16_t(visible);
     in.leftDown = int16_t(left);
     in.rightDown = int16_t(right);
+    runtime().kernelInput = in;
+    if (runtime().inStack) askWindowStack();
+}
+
+bool windowShown(int window, int left, int top, int right, int bottom) {
+    runtime().inStack = 1;
+    pushFromStart({runtime().ownVector, window, left, top, right, bottom});
+    kernelCall(KF_WINDOW_SHOWN);
+    return popValue() == 1;
+}
+
+void windowGone(int window) {
+    pushFromStart({runtime().ownVector, window});
+    kernelCall(KF_WINDOW_GONE);
+}
+
+StackNews stackNews() {
+    pushFromStart({runtime().ownVector});
+    kernelCall(KF_FRONT_WINDOW);
+    auto [front, owed, keys] = popFromStart<3>();
+    return {front, owed == 1, keys == 1};
+}
+
+void screenPainted(int left, int top, int right, int bottom) {
+    pushFromStart({left, top, right, bottom});
+    kernelCall(KF_SCREEN_PAINTED);
+}
+
+void joinWindowStack() { runtime().inStack = 1; }
+
+int windowCovered() { return runtime().windowCovered; }
+
+bool stackWindowAt(int place, uint8_t& vector, uint8_t& window) {
+    pushFromStart({place});
+    kernelCall(KF_STACK_WINDOW);
+    auto [v, w] = popFromStart<2>();
+    vector = uint8_t(v);
+    window = uint8_t(w);
+    return v != 0;
+}
+
+int isWindowCovered(int window) {
+    pushFromStart({runtime().ownVector, window});
+    kernelCall(KF_WINDOW_COVERED);
+    return popValue();
+}
+
+void getWorkArea(int& left, int& top, int& right, int& bottom) {
+    kernelCall(KF_GET_WORK_AREA);
+    auto [l, t, r, b] = popFromStart<4>();
+    left = int16_t(l), top = int16_t(t), right = int16_t(r), bottom = int16_t(b);
 }
 
 void setPointerBounds(int left, int top, int right, int bottom) {

@@ -45,6 +45,33 @@ MailText registryGet(const char* keyPath);
 void registrySet(const char* keyPath, const char* value);
 #endif
 
+// The window stack (kernel functions 120 to 124). windowShown puts the program's window in
+// front and says whether it may keep the background it holds.
+bool windowShown(int window, int left, int top, int right, int bottom);
+void windowGone(int window);
+// What the window stack tells the desktop each slice (kernel function 123).
+struct StackNews {
+    int frontProgram = 0;     // the vector of the front-most window of another program, 0 for none
+    bool repaintOwed = false; // a window that moved or went away put back an out-of-date picture (said once)
+    bool keysWaiting = false; // the key buffer holds keys, known without polling the keyboard
+};
+StackNews stackNews();
+void screenPainted(int left, int top, int right, int bottom);
+// Where windows may be moved: the screen above the desktop's task bar (kernel function 125).
+void getWorkArea(int& left, int& top, int& right, int& bottom);
+// The program takes part in the stack from now on, before any window of its own is drawn
+// (the desktop, whose background is where no window is).
+void joinWindowStack();
+// 1 while another window lies over a part of the program's main window, as of the last input
+// refresh: drawing of its own timing (a caret, a reveal) waits, so that it never lands on a
+// window in front.
+int windowCovered();
+// Whether another window lies over a part of the program's window `window` now (kernel
+// function 126), for a program of several windows.
+int isWindowCovered(int window);
+// The window at `place` of the stack, 0 the back (kernel function 127); false past the front.
+bool stackWindowAt(int place, uint8_t& vector, uint8_t& window);
+
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);
 char* currentDirectory();

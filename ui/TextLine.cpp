@@ -145,7 +145,7 @@ int TextLine::handleKey() {
 }
 
 void TextLine::blinkCaret() {
-    if (caretTimer.expired() == 0 || active != 1) return;
+    if (caretTimer.expired() == 0 || active != 1 || windowCovered()) return;
     caretOn = caretOn ? 0 : 1;
     drawCaret(caretOn);
     caretTimer.reset();

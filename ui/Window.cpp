@@ -134,9 +134,14 @@ int Window::pollMove() {
     int px = 0, py = 0;
     cachedMousePosition(px, py);
     const int dx = px - x, dy = py - y;
-    const int maxX = int(gfxMaxX()); // two driver calls, in a fixed order whatever the compiler
-    const int maxY = int(gfxMaxY());
-    setPointerBounds(dx, dy, maxX - width + dx, maxY - height + dy);
+    // The window stays in the work area, off the desktop's task bar; one larger than it stays
+    // where it is along that side.
+    int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
+    getWorkArea(areaLeft, areaTop, areaRight, areaBottom);
+    const int lowX = areaLeft + dx, lowY = areaTop + dy;
+    const int highX = areaRight - width + dx, highY = areaBottom - height + dy;
+    setPointerBounds(highX < lowX ? px : lowX, highY < lowY ? py : lowY, highX < lowX ? px : highX,
+                     highY < lowY ? py : highY);
     setPointerShape(POINTER_MOVE);
     showPointer();
     int lastX = px, lastY = py;
@@ -207,8 +212,14 @@ int Window::pollResize() {
 }
 #endif
 
+void Window::leaveStack() {
+    if (inStack) windowGone(stackWindow);
+    inStack = 0;
+}
+
 void Window::restoreBackground() {
     onScreen = 0;
+    leaveStack();
     if (background == 0) return;
     PointerGuard guard;
     gfxPutArea(savedX, savedY, background);
@@ -218,6 +229,7 @@ void Window::restoreBackground() {
 
 void Window::close() {
     onScreen = 0;
+    leaveStack();
     if (live(background)) restoreBackground();
     background = 0;
     // The runtime gives the icon block back at unload before it asks the window to close; a
@@ -229,38 +241,10 @@ void Window::close() {
     icon = 0;
 }
 
-namespace {
-
-// The middles of the frame's four outer edges.
-void frameMarkPoints(const Window& w, int (&px)[4], int (&py)[4]) {
-    const int L = w.x, T = w.y, R = w.x + w.width, B = w.y + w.height;
-    const int midX = L + w.width / 2, midY = T + w.height / 2;
-    px[0] = L, py[0] = midY;
-    px[1] = R, py[1] = midY;
-    px[2] = midX, py[2] = T;
-    px[3] = midX, py[3] = B;
-}
-
-} // namespace
-
-void Window::endDraw() {
-    onScreen = 1;
-    int px[4], py[4];
-    frameMarkPoints(*this, px, py);
-    for (int k = 0; k < 4; ++k) frameMarks[k] = uint8_t(gfxGetPixel(px[k], py[k]));
-}
-
-bool Window::showsItself() const {
-    int px[4], py[4];
-    frameMarkPoints(*this, px, py);
-    for (int k = 0; k < 4; ++k)
-        if (uint8_t(gfxGetPixel(px[k], py[k])) == frameMarks[k]) return true;
-    return false;
-}
+void Window::endDraw() { onScreen = 1; }
 
 bool Window::beginDraw() {
-    const bool keep = background != 0 && x == savedX && y == savedY && width == savedWidth &&
-                      height == savedHeight && live(background) && showsItself();
+    const bool samePlace = x == savedX && y == savedY && width == savedWidth && height == savedHeight;
     savedX = x;
     savedY = y;
     if (width == 0 || height == 0) {
@@ -268,8 +252,13 @@ bool Window::beginDraw() {
         if (background != 0 && live(background)) gfxFreeArea(background);
         background = 0;
         onScreen = 0;
+        leaveStack();
         return false;
     }
+    // In front now; what it holds is what lies under it only while nothing there has changed.
+    const bool unchanged = windowShown(stackWindow, x, y, x + width, y + height);
+    inStack = 1;
+    const bool keep = unchanged && samePlace && background != 0 && live(background);
     if (!keep) {
         if (background != 0 && live(background)) gfxFreeArea(background);
         background = gfxSaveArea(x, y, x + width, y + height);

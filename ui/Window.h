@@ -48,15 +48,16 @@ struct Window {
     char glyph[10][10] = {};
     int16_t closePressed = 0, maximizePressed = 0, minimizePressed = 0;
     // The size the held background was saved at (with savedX, savedY): a draw at the same
-    // place and size keeps it, since the screen under the window is then the window itself.
+    // place and size may keep it, when the window stack says that nothing under the window
+    // has changed since.
     int16_t savedWidth = 0, savedHeight = 0;
-    // What the last draw left at four points of the outer frame: a draw keeps the held
-    // background only while the screen still shows the window there (after the desktop has
-    // painted over it, the screen under the window is the desktop, and is saved afresh).
-    uint8_t frameMarks[4] = {};
     // 1 from a draw until the window's background is put back (hidden, moved, closed): while
     // it is 0 nothing of the window is seen, and its program should not react where it was.
     uint8_t onScreen = 0;
+    // The window's number among its program's windows in the window stack (0 the main one),
+    // and whether it stands in the stack now.
+    uint8_t stackWindow = 0;
+    uint8_t inStack = 0;
 
     void init();
 #if MORVEL_WINDOW_RAMPS
@@ -77,6 +78,9 @@ struct Window {
 #endif
     void restoreBackground();
     void close();
+    // Out of the window stack without drawing (put away): the windows under it take the
+    // input where it was.
+    void leaveStack();
 
 private:
     int pollButton(int which);
@@ -84,9 +88,8 @@ private:
     int buttonOffset(int which) const;
     void loadGlyph(int which); // the button's glyph into `glyph`
     // Shared by the drawings of the generations.
-    bool beginDraw();         // savedX/savedY, the held background; false when nothing is drawn
-    void endDraw();           // notes the frame marks
-    bool showsItself() const; // a frame mark is still on the screen
+    bool beginDraw(); // savedX/savedY, in front of the stack, the held background; false when nothing is drawn
+    void endDraw();
     int drawIcon(int top);    // the title's offset from L: with an icon 29, else 11
     void drawTitleText(int offset, int top, int colour, int shadow);
 };

@@ -6,7 +6,11 @@
 
 namespace morvel::sysinfo {
 
-constexpr int SLICES_PER_STEP = 50;
+// A test build may take fewer, so that a story sees a page go by.
+#ifndef MORVEL_SWEEP_SLICES_PER_STEP
+#define MORVEL_SWEEP_SLICES_PER_STEP 50
+#endif
+constexpr int SLICES_PER_STEP = MORVEL_SWEEP_SLICES_PER_STEP;
 constexpr int FIRST_SWEEP_X = 10;
 constexpr int LAST_ROW = 5;
 

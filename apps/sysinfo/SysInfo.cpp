@@ -83,6 +83,7 @@ void onSlice() {
     mainWindow.pollClose();
     mainWindow.pollMaximize();
     mainWindow.pollMove();
+    if (windowCovered()) return; // the light and the next page wait: they would land on the window in front
     const sysinfo::SweepStep step = sweep.slice(mainWindow.width);
     if (!step.reveal) return;
     revealColumn(mainWindow.x + 10 + step.columnOffset, mainWindow.y + 30 + ROW_PITCH * step.row);

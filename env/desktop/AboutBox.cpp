@@ -49,7 +49,7 @@ void AboutBox::open(const Rect& area, const Tasks& running) {
     self = this;
     tasks = &running;
     if (!frame.isOpen) {
-        frame.open("About Morvel", WIDTH, HEIGHT, area, placeAndDraw);
+        frame.open("About Morvel", WIDTH, HEIGHT, area, placeAndDraw, STACK_ABOUT);
         for (Label& row : rows) {
             row.init();
             row.loadColors();
@@ -99,7 +99,6 @@ void AboutBox::draw() {
     frame.drawFrame();
     for (Label& row : rows) row.draw();
     ok.draw();
-    frame.noteDrawn();
 }
 
 DialogResult AboutBox::slice() {
@@ -114,10 +113,7 @@ DialogResult AboutBox::slice() {
         close();
         return DialogResult::Closed;
     }
-    if (stale) {
-        refresh();
-        frame.noteDrawn();
-    }
+    if (stale) refresh();
     return DialogResult::None;
 }
 

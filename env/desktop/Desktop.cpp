@@ -40,6 +40,14 @@ Menu menu;
 Tasks tasks;
 TaskBar taskBar;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
+
+// A place of the kernel's window stack, as the repaint reads it.
+struct StackPlace {
+    uint8_t vector = 0, window = 0;
+};
+constexpr int STACK_PLACES = 8;
+uint8_t stackFront = 0;      // the program the window stack had in front at the last look
+bool keysWaiting = false;    // as the window stack said at the start of the slice
 bool leftWasDown = false;    // the left button as of the desktop's previous slice
 
 void logLine(const char* format, const char* name) {
@@ -49,6 +57,7 @@ void logLine(const char* format, const char* name) {
 }
 
 void paintDesktop() {
+    screenPainted(layout.screen.x1, layout.screen.y1, layout.screen.x2, layout.screen.y2);
     PointerGuard hidden;
     paintBackground(layout.workArea);
     taskBar.draw(layout, tasks);
@@ -131,10 +140,18 @@ void click(int x, int y) {
 
 // The keys are the desktop's only while no program could be waiting for them: a program's
 // text field takes keys while the pointer is over it, and the pointer can be over no window
-// when it is on the task bar, in the menu or one of the desktop's windows, or when no
-// program shows a window.
+// when it is on the task bar, in the menu or one of the desktop's windows, over the
+// background where the window stack has no window (asked of the keyboard only when the stack
+// says keys wait, and only until a program starts), or when no program shows a window.
+int shownAtSliceStart = 0;
+
+bool overNoWindow() {
+    return keysWaiting && runtime().windowInput == WindowInput::Mine && runtime().inputWindow == 0 &&
+           tasks.shownCount() == shownAtSliceStart;
+}
+
 bool holdsKeyboard(int x, int y) {
-    return menu.isOpen || dialogs::holdsKeyboard(x, y) || layout.taskBar.contains(x, y) ||
+    return menu.isOpen || dialogs::holdsKeyboard(x, y) || layout.taskBar.contains(x, y) || overNoWindow() ||
            tasks.shownCount() == 0;
 }
 
@@ -231,7 +248,23 @@ void onCreate() {
     loadLook();
     programs.load();
     setWorkArea(layout.workArea);
+    // The screen where no window is belongs to the desktop: its background, the task bar.
+    joinWindowStack();
     paintDesktop();
+}
+
+// A press brought a program's window in front: its button follows. Only a change of the
+// stack's front counts, so that a program outside the stack keeps the place the task bar gave
+// it. A window that moved away from under others put back an old picture: all is painted anew.
+void followStack() {
+    const StackNews news = stackNews();
+    keysWaiting = news.keysWaiting;
+    const auto front = uint8_t(news.frontProgram);
+    if (front != stackFront) {
+        stackFront = front;
+        if (front != 0 && tasks.follow(front)) taskBar.drawButtons(layout, tasks);
+    }
+    if (news.repaintOwed) repaintEverything();
 }
 
 void onSlice() {
@@ -240,6 +273,8 @@ void onSlice() {
         repaintEverything();
     }
     taskBar.tickClock(layout);
+    followStack();
+    shownAtSliceStart = tasks.shownCount();
     int x, y;
     cachedMousePosition(x, y);
     // An open menu may cover the desktop's windows: they wait until it has closed.
@@ -264,6 +299,8 @@ void onRedraw() {
 }
 
 void onHide() {} // the desktop is the background: there is nothing under it
+
+void onRaise(unsigned char window) { dialogs::raise(window); }
 
 int onCloseQuery() { return 0; }
 
@@ -290,12 +327,38 @@ void onDesktopEvent(unsigned char code) {
 // over them.
 void repaintEverything() {
     menu.drop();
+    // The stack's order from the back to the front, read before anything is drawn again (each
+    // draw brings its window in front).
+    StackPlace order[STACK_PLACES];
+    int placed = 0;
+    while (placed < STACK_PLACES && stackWindowAt(placed, order[placed].vector, order[placed].window)) ++placed;
+    auto inStack = [&](uint8_t vector) {
+        for (int i = 0; i < placed; ++i)
+            if (order[i].vector == vector) return true;
+        return false;
+    };
     paintDesktop();
+    // Programs outside the stack first, in the pile's order; then the stack, back to front.
     for (int level = 0; level < tasks.count; ++level) {
         const Task& t = tasks.items[tasks.stacked(level)];
-        if (!t.hidden) sendEvent(t.vector, EV_REDRAW);
+        if (!t.hidden && !inStack(t.vector)) sendEvent(t.vector, EV_REDRAW);
     }
-    dialogs::redraw();
+    bool ownDrawn[STACK_MENU + 1] = {};
+    for (int i = 0; i < placed; ++i) {
+        const StackPlace p = order[i];
+        if (p.vector == runtime().ownVector) {
+            if (p.window <= STACK_MENU) ownDrawn[p.window] = true;
+            dialogs::redrawWindow(p.window);
+            continue;
+        }
+        bool earlier = false;
+        for (int j = 0; j < i; ++j) earlier = earlier || order[j].vector == p.vector;
+        const int t = tasks.indexOf(p.vector);
+        if (!earlier && t >= 0 && !tasks.items[t].hidden) sendEvent(p.vector, EV_REDRAW);
+    }
+    // The desktop's open windows the stack had no room for, the question last.
+    for (const int w : {int(STACK_ABOUT), int(STACK_LOG_VIEWER), int(STACK_QUESTION)})
+        if (dialogs::isOpen(w) && !ownDrawn[w]) dialogs::redrawWindow(w);
 }
 
 void repaintSoon() { repaintPending = true; }
@@ -320,4 +383,5 @@ const morvel::Applet morvel::theApplet = {
     morvel::desktop::onCloseQuery,
     morvel::desktop::onUnload,
     morvel::desktop::onDesktopEvent,
+    morvel::desktop::onRaise,
 };

@@ -10,8 +10,6 @@ namespace {
 
 // The close box of the title bitmap, from the window's right edge.
 constexpr int CLOSE_TOP = 8, CLOSE_BOTTOM = 19, CLOSE_SIDE = 12;
-// Marks this close to the pointer's hot spot may show the pointer itself.
-constexpr int POINTER_REACH = 24;
 
 DialogWindow* beingMoved = nullptr;
 
@@ -19,8 +17,10 @@ bool live(uint16_t handle) { return handle != 0 && xmsBlockSizeKb(handle) != 0; 
 
 } // namespace
 
-void DialogWindow::open(const char* title, int width, int height, const Rect& area, void (*relayout)()) {
+void DialogWindow::open(const char* title, int width, int height, const Rect& area, void (*relayout)(),
+                        uint8_t stackWindow) {
     window.init();
+    window.stackWindow = stackWindow;
     window.loadColors();
     window.setTitle(title);
     window.minimizeState = BUTTON_INERT;
@@ -36,31 +36,8 @@ void DialogWindow::open(const char* title, int width, int height, const Rect& ar
 
 void DialogWindow::drawFrame() { window.draw(); }
 
-void DialogWindow::noteDrawn() {
-    const int L = left(), T = top(), R = right(), B = bottom();
-    const int midX = L + window.width / 2, midY = T + window.height / 2;
-    const int16_t xs[MARKS] = {int16_t(L), int16_t(R), int16_t(midX), int16_t(midX),
-                               int16_t(L + 5), int16_t(R - 5), int16_t(L + window.width / 4), int16_t(R - window.width / 4)};
-    const int16_t ys[MARKS] = {int16_t(midY), int16_t(midY), int16_t(T), int16_t(B),
-                               int16_t(midY), int16_t(midY), int16_t(B - 9), int16_t(B - 9)};
-    for (int k = 0; k < MARKS; ++k) {
-        markX[k] = xs[k];
-        markY[k] = ys[k];
-        marks[k] = uint8_t(gfxGetPixel(xs[k], ys[k]));
-    }
-}
-
 bool DialogWindow::onTop() const {
-    if (!isOpen || window.onScreen == 0) return false;
-    int px = 0, py = 0;
-    cachedMousePosition(px, py);
-    for (int k = 0; k < MARKS; ++k) {
-        const bool nearPointer = markX[k] > px - POINTER_REACH && markX[k] < px + POINTER_REACH &&
-                                 markY[k] > py - POINTER_REACH && markY[k] < py + POINTER_REACH;
-        if (nearPointer) continue;
-        if (uint8_t(gfxGetPixel(markX[k], markY[k])) != marks[k]) return false;
-    }
-    return true;
+    return isOpen && window.onScreen != 0 && isWindowCovered(window.stackWindow) == 0;
 }
 
 FrameEvent DialogWindow::poll() {
@@ -83,6 +60,7 @@ void DialogWindow::close() {
     if (live(window.background)) window.restoreBackground();
     window.background = 0;
     window.onScreen = 0;
+    window.leaveStack();
 }
 
 void DialogWindow::release() {
@@ -90,6 +68,7 @@ void DialogWindow::release() {
     if (live(window.background)) gfxFreeArea(window.background);
     window.background = 0;
     window.onScreen = 0;
+    window.leaveStack();
 }
 
 void forgetPress(Button& button) {

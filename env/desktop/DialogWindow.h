@@ -20,12 +20,11 @@ struct DialogWindow {
     void (*layoutAndDraw)() = nullptr;
 
     // Centred in the work area; nothing is drawn yet.
-    void open(const char* title, int width, int height, const Rect& workArea, void (*layoutAndDraw)());
+    void open(const char* title, int width, int height, const Rect& workArea, void (*layoutAndDraw)(),
+              uint8_t stackWindow);
     void drawFrame(); // the window itself; the owner draws its controls after it
-    // After the owner has drawn everything: notes what the screen shows at a few points of
-    // the window, so that a window drawn over it later can be told.
-    void noteDrawn();
-    // False while something else (a program's window, the menu) covers part of it.
+    // False while something else (a program's window, the menu) covers part of it, as the
+    // kernel's window stack says.
     bool onTop() const;
     // The close box and the title bar's move, one slice.
     FrameEvent poll();
@@ -38,10 +37,6 @@ struct DialogWindow {
     int top() const { return window.y; }
     int right() const { return window.x + window.width; }
     int bottom() const { return window.y + window.height; }
-
-    static constexpr int MARKS = 8;
-    int16_t markX[MARKS] = {}, markY[MARKS] = {};
-    uint8_t marks[MARKS] = {};
 };
 
 // A button's press that never ended (its window closed first) holds a copy of its face:

@@ -73,6 +73,32 @@ void redraw() {
     question.draw();
 }
 
+void redrawWindow(int stackWindow) {
+    if (stackWindow == STACK_ABOUT && about.frame.isOpen) about.refresh();
+    raise(stackWindow);
+}
+
+bool isOpen(int stackWindow) {
+    switch (stackWindow) {
+    case STACK_ABOUT: return about.frame.isOpen;
+    case STACK_LOG_VIEWER: return logViewer.frame.isOpen;
+    case STACK_QUESTION: return question.frame.isOpen;
+    default: return false;
+    }
+}
+
+void raise(int stackWindow) {
+    switch (stackWindow) {
+    case STACK_ABOUT:
+        if (about.stale) about.refresh();
+        about.draw();
+        return;
+    case STACK_LOG_VIEWER: logViewer.draw(); return;
+    case STACK_QUESTION: question.draw(); return;
+    default: return;
+    }
+}
+
 void closeAll() {
     question.release();
     logViewer.release();

@@ -30,6 +30,9 @@ DialogResult slice(const Tasks& tasks);
 DialogResult key(int k);
 void programsChanged(const Tasks& tasks); // a program started or ended
 void redraw();                            // after the desktop painted everything anew
+void raise(int stackWindow);              // a press on it while it was covered: in front again
+void redrawWindow(int stackWindow);       // the one window anew (the about box with fresh figures)
+bool isOpen(int stackWindow);
 void closeAll();                          // at unload: gives back what they hold
 
 } // namespace dialogs

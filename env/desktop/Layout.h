@@ -1,5 +1,7 @@
 #pragma once
 // Where everything of the desktop lies, worked out once from the screen size.
+#include <cstdint>
+
 #include "Rect.h"
 
 namespace morvel::desktop {
@@ -14,6 +16,9 @@ constexpr int TEXT_ASCENT = 8;
 constexpr int TEXT_INSET = 6; // room left and right of a label
 
 constexpr int ICON_SIDE = 16;
+
+// The desktop's windows by their numbers in the kernel's window stack.
+enum StackWindow : uint8_t { STACK_ABOUT = 1, STACK_LOG_VIEWER = 2, STACK_QUESTION = 3, STACK_MENU = 4 };
 
 struct Layout {
     Rect screen;

@@ -122,7 +122,7 @@ void LogViewer::open(const Rect& area) {
     self = this;
     if (!frame.isOpen) {
         if (buffer.isNull()) buffer = dos::farMalloc(LOG_LINE_BYTES);
-        frame.open("Log", WIDTH, HEIGHT, area, placeAndDraw);
+        frame.open("Log", WIDTH, HEIGHT, area, placeAndDraw, STACK_LOG_VIEWER);
         slider.init();
         slider.topValue = 0;
         status.init();
@@ -152,7 +152,6 @@ void LogViewer::draw() {
     slider.draw();
     status.draw();
     drawRows(*this);
-    frame.noteDrawn();
 }
 
 DialogResult LogViewer::slice() {

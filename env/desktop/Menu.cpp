@@ -81,12 +81,14 @@ void Menu::open(const ProgramList& list, const Layout& layout, bool withKeys) {
     paintBevel(frame, look().menuFace);
     for (int row = 0; row < rows; ++row) drawRow(row);
     isOpen = true;
+    windowShown(STACK_MENU | WINDOW_TAKES_EVERY_PRESS, frame.x1, frame.y1, frame.x2, frame.y2);
 }
 
 bool Menu::close() {
     if (!isOpen) return true;
     isOpen = false;
     highlighted = -1;
+    windowGone(STACK_MENU);
     if (under.handle == 0) return false;
     PointerGuard hidden;
     under.restore();
@@ -94,6 +96,7 @@ bool Menu::close() {
 }
 
 void Menu::drop() {
+    if (isOpen) windowGone(STACK_MENU);
     isOpen = false;
     highlighted = -1;
     under.drop();

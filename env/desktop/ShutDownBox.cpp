@@ -27,7 +27,7 @@ void placeAndDraw() {
 void ShutDownBox::open(const Rect& area) {
     self = this;
     if (!frame.isOpen) {
-        frame.open("Shut down", WIDTH, HEIGHT, area, placeAndDraw);
+        frame.open("Shut down", WIDTH, HEIGHT, area, placeAndDraw, STACK_QUESTION);
         question.init();
         question.loadColors();
         question.frameStyle = 1; // flat: the text stands on the window's face
@@ -49,7 +49,6 @@ void ShutDownBox::draw() {
     question.draw();
     yes.draw();
     no.draw();
-    frame.noteDrawn();
 }
 
 DialogResult ShutDownBox::slice() {

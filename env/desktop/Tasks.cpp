@@ -61,6 +61,13 @@ int Tasks::cycle() {
     return i;
 }
 
+bool Tasks::follow(uint8_t vector) {
+    const int i = indexOf(vector);
+    if (i < 0 || (i == front && !items[i].hidden)) return false;
+    raise(i);
+    return true;
+}
+
 int Tasks::shownCount() const {
     int n = 0;
     for (int i = 0; i < count; ++i) n += !items[i].hidden;

@@ -45,6 +45,9 @@ struct Tasks {
     // The key that cycles: the task after the front one in starting order comes in front
     // (hidden ones too); -1 when there is none.
     int cycle();
+    // The program's window came in front by itself (a press on it): its task follows.
+    // False when the vector is unknown or its task was in front already.
+    bool follow(uint8_t vector);
     int shownCount() const;
     // The task at place `level` of the pile, 0 at the bottom.
     int stacked(int level) const { return stack[level]; }

@@ -341,9 +341,9 @@ TEST_F(MenuRun, ClosedByAClickOutsideItPutsBackExactlyTheScreenItCovered) {
 }
 
 // The desktop reads keys only while no program could want them: with the pointer over the
-// slider example's window it asks for none, and an F10 typed there stays in the kernel's buffer
-// (no menu) until the pointer goes to the task bar, where the desktop reads it.
-TEST_F(MenuRun, LeavesTheKeysInTheKernelsBufferWhileThePointerIsOverAWindow) {
+// slider example's window it asks for none, and an F10 typed there, which the slider does not
+// read, is dropped when the pointer leaves the window: no menu opens at the task bar either.
+TEST_F(MenuRun, LeavesTheKeysToTheWindowUnderThePointerAndDropsThemWhenItLeaves) {
     run(std::string(BOOT) + startFromMenu(4) + moveTo(300, 150) + "key f10\nwait 20\ntype ab\nwait 20\n" +
         shot("over") + moveTo(300, 466) + shot("bar") + QUIT);
     ASSERT_TRUE(loaded("Slider Test Program"));
@@ -357,7 +357,7 @@ TEST_F(MenuRun, LeavesTheKeysInTheKernelsBufferWhileThePointerIsOverAWindow) {
     const Picture overShot = picture("over"), bar = picture("bar");
     const uint8_t background = overShot.at(100, 300);
     EXPECT_EQ(countOf(overShot, background, 10, 300, 140, 440), 131 * 141) << "no menu while over the window";
-    EXPECT_GT(differingIn(overShot, bar, MENU_X1, MENU_Y1, MENU_X2, MENU_Y2), 5000) << "the F10 was kept for later";
+    EXPECT_EQ(differingIn(overShot, bar, MENU_X1, MENU_Y1, MENU_X2, MENU_Y2), 0) << "the F10 was not kept for later";
 }
 
 // Keys typed together: the desktop takes F10 and the 4 that starts the Slider demo, and stops

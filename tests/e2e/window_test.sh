@@ -8,9 +8,10 @@
 # through its question, with the window's picture saved by Ctrl+F5 after each step and compared
 # pixel for pixel with a headless run of the same steps. Then the check box example is started
 # from the menu, a box is toggled by a click and the example is ended by its close box.
-# Last, the desktop's story: the menu by F10 and by the mouse, a covered window brought to the
+# Then the desktop's story: the menu by F10 and by the mouse, a covered window brought to the
 # front from the task bar, hidden and shown again, the log viewer, the about box, the close
-# boxes, and the shutdown through the desktop's question.
+# boxes, and the shutdown through the desktop's question. Last, two overlapping windows: a
+# covered one brought in front by a real click and dragged, compared with a headless run.
 #   window_test.sh MORVEL DRIVE CLOSE_WINDOW SHELL_DRIVE COMPARE_PICTURES
 set -uo pipefail
 
@@ -368,31 +369,36 @@ shell_cwd=$work
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the Information window"
 ok "the Information window was dragged and closed, and the shell shut down, status 0"
 
-# The same steps headless.
-cp -r "$shell_drive" "$story/drive" || fail "cannot copy the shell's drive"
-timeout "$patience" "$morvel" --headless --drive "$story/drive" --script "$script" \
-  >"$story/headless.out" 2>"$story/headless.err" </dev/null
-status=$?
-[ $status -eq 0 ] || fail "the headless run of the story ended with status $status: $(cat "$story/headless.err")"
-kept=${TMPDIR:-/tmp}/morvel-window-story
+# compare_story: the same steps headless, on a fresh copy of the drive; every picture of the
+# window must be the headless run's, apart from the masks of its step.
+compare_story() {
+  rm -rf "$story/drive"
+  cp -r "$shell_drive" "$story/drive" || fail "cannot copy the shell's drive"
+  timeout "$patience" "$morvel" --headless --drive "$story/drive" --script "$script" \
+    >"$story/headless.out" 2>"$story/headless.err" </dev/null
+  local status=$?
+  local kept=${TMPDIR:-/tmp}/morvel-window-story difference name
+  [ $status -eq 0 ] || fail "the headless run of the story ended with status $status: $(cat "$story/headless.err")"
+  for name in "${steps[@]}"; do
+    # shellcheck disable=SC2046
+    if ! difference=$("$compare" "$story/window/$name.png" "$story/headless/$name.png" $(masks "$name") \
+                      --diff "$story/$name.diff.png"); then
+      rm -rf "$kept"
+      cp -r "$story" "$kept"
+      rm -rf "$kept/drive"
+      difference=${difference//$story/$kept}
+      fail "the window's picture '$name' is not the headless run's: ${difference:-unreadable}" \
+           "(both kept in $kept/window and $kept/headless, the difference in $kept/$name.diff.png," \
+           "the steps in $kept/story.scr)"
+    fi
+  done
+  ok "the window's ${#steps[@]} pictures (${steps[*]}) are the headless run's, apart from the clock"
+}
 # The comparison can fail: the desktop before and after the menu differ, and it says where.
 difference=$("$compare" "$story/window/desktop.png" "$story/window/menu.png" --mask "${clock[@]}")
 [ $? -eq 1 ] && [[ $difference == *" pixels differ within ("* ]] \
   || fail "the comparison of two different pictures said: '$difference'"
-for name in "${steps[@]}"; do
-  # shellcheck disable=SC2046
-  if ! difference=$("$compare" "$story/window/$name.png" "$story/headless/$name.png" $(masks "$name") \
-                    --diff "$story/$name.diff.png"); then
-    rm -rf "$kept"
-    cp -r "$story" "$kept"
-    rm -rf "$kept/drive"
-    difference=${difference//$story/$kept}
-    fail "the window's picture '$name' is not the headless run's: ${difference:-unreadable}" \
-         "(both kept in $kept/window and $kept/headless, the difference in $kept/$name.diff.png," \
-         "the steps in $kept/story.scr)"
-  fi
-done
-ok "the window's ${#steps[@]} pictures (${steps[*]}) are the headless run's, apart from the clock"
+compare_story
 # ---- The check box example: started from the menu, a box toggled by a real click, closed by
 # its close box. The window stands centred at (219, 139); check box 1 covers (279..291,
 # 189..201), and its on mark's square (284, 194)-(286, 196) reaches the driver through the
@@ -485,4 +491,68 @@ click_at 265 245 # and "Shut down" in the question
 expect_clean_end "the shell did not shut down through its question"
 grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the desktop's story"
 ok "the desktop's story in the real window ended with the farewell, status 0"
+# ---- Overlapping windows: Graphics Settings, then the slider example over its middle. A real
+# click on the visible end of Graphics Settings' title bar brings it in front, a drag by its
+# title bar moves it down 100 pixels (the slider's top comes out from under it), a click on
+# the slider's visible title bar brings that one back, and both are closed by their boxes.
+# The pictures must be the headless run's; the last one is the empty desktop again.
+story=$work/overlap
+script=$story/story.scr
+steps=()
+panel=()
+mkdir -p "$story/window" "$story/headless"
+: >"$script"
+shell_cwd=$story/window
+trace=$work/overlap-trace.txt
+at_welcome_overlap() {
+  story_move 600 300
+  step "wait 50"
+  step "key enter" "wait 20"
+}
+: >"$out"
+start_shell "$trace" at_welcome_overlap
+story_click 35 465 # "Programs"
+story_click 30 350 # "Graphics Settings", the first program
+expect_log "succesfully loaded." "Graphics Settings"
+step "wait 40"
+sleep 0.5
+story_click 35 465
+story_click 30 404 # "Slider Demo", the fourth
+expect_log "succesfully loaded." "Slider Test Program"
+step "wait 50"
+sleep 0.5
+story_move 600 300
+story_shot slider-in-front
+story_click 180 49 # Graphics Settings' title bar, left of the slider's window
+story_move 600 300
+story_shot raised-by-a-click
+# By its title bar from (144, 39) to (144, 139).
+story_move 180 49
+xdotool mousedown 1
+step "down" "wait 20"
+sleep 0.3
+story_move 180 99
+story_move 180 149
+xdotool mouseup 1
+step "up" "wait 60"
+sleep 1
+story_move 600 300
+story_shot dragged
+story_click 300 77 # the slider's title bar, above Graphics Settings now
+story_move 600 300
+story_shot slider-raised
+story_click 404 77 # the slider's close box
+expect_log "succesfully unloaded." "Slider Test Program"
+step "wait 200"
+story_click 479 152 # Graphics Settings' close box at its new place
+expect_log "succesfully unloaded." "Graphics Settings"
+step "wait 200"
+story_move 600 300
+story_shot empty
+story_click 600 466 # "Shut down"
+story_click 265 245 # and "Shut down" in the question
+expect_clean_end "the shell did not shut down after the overlapping windows"
+shell_cwd=$work
+grep -q "Thank you for using Morvel" "$out" || fail "no farewell after the overlapping windows"
+compare_story
 echo "window test passed"

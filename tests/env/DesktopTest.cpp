@@ -30,6 +30,7 @@
 #include "platform/Video.h"
 #include "protocol/Calls.h"
 #include "protocol/Handover.h"
+#include "protocol/KernelFunctions.h"
 #include "protocol/Mailbox.h"
 #include "protocol/SharedRecord.h"
 #include "tests/host/MachineFixture.h"
@@ -76,6 +77,10 @@ struct Stage {
     int pointerShape = 0;
     std::vector<int> shapes; // every shape set, in order
     std::vector<uint8_t> keys; // the kernel's key buffer, oldest first
+    // The window stack's answers: the input is the desktop's, and the program in front (0 for
+    // none, so that the task bar keeps its own idea).
+    int windowInput = 1;
+    int stackFront = 0;
 };
 Stage stage;
 
@@ -127,6 +132,16 @@ Reply kernelFunction(uint8_t fn) {
         stage.started.emplace_back(popString());
         if (stage.duringStart) stage.duringStart();
         return {};
+    case KF_WINDOW_SHOWN: return {{}, {0}};
+    case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0, 0}};
+    case KF_WINDOW_COVERED: return {{}, {0}};
+    case KF_STACK_WINDOW: return {{}, {0, 0}}; // no window in the stack: the task bar's pile rules
+    case KF_FRONT_WINDOW: return {{}, {stage.stackFront, 0, stage.keys.empty() ? 0 : 1}};
+    case KF_GET_WORK_AREA: {
+        if (stage.workAreas.empty()) return {{}, {0, 0, stage.maxX, stage.maxY}};
+        const std::array<int, 4>& a = stage.workAreas.back();
+        return {{}, {a[0], a[1], a[2], a[3]}};
+    }
     case 51: return {{}, {stage.keys.empty() ? 0 : 1}};
     case 52: {
         if (stage.keys.empty()) return {};

@@ -51,7 +51,7 @@ struct Shot {
 
 // What a script sets up and what it shoots; `problem` says what is wrong with it.
 struct Script {
-    std::string resolution, autorun;
+    std::string resolution, autorun, background;
     int exitStatus = 0;
     std::vector<Shot> shots;
     std::string problem;
@@ -68,7 +68,8 @@ Script readScript(const std::string& name, const std::string& text) {
         if (line.rfind("#:", 0) == 0) {
             const std::vector<std::string> w = words(line.substr(2));
             if (w.size() != 2) {
-                s.problem = where + "a set-up line is \"#: resolution MODE\", \"#: autorun PATH\" or \"#: exit N\"";
+                s.problem = where + "a set-up line is \"#: resolution MODE\", \"#: autorun PATH\", "
+                                    "\"#: background COLOUR\" or \"#: exit N\"";
                 return s;
             }
             if (w[0] == "resolution") {
@@ -79,6 +80,9 @@ Script readScript(const std::string& name, const std::string& text) {
                     return s;
                 }
                 s.autorun = w[1];
+            } else if (w[0] == "background" && w[1].find_first_not_of("0123456789") == std::string::npos &&
+                       w[1].size() < 4 && std::stoi(w[1]) < 256) {
+                s.background = w[1];
             } else if (w[0] == "exit" && w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() < 4) {
                 s.exitStatus = std::stoi(w[1]);
             } else {
@@ -210,6 +214,9 @@ public:
         if (!script.resolution.empty()) {
             ASSERT_EQ(setRegistry(reg, "Resolution", script.resolution), "");
         }
+        if (!script.background.empty()) {
+            ASSERT_EQ(setRegistry(reg, "Background Colour", script.background), "");
+        }
         if (!script.autorun.empty()) {
             std::string path = script.autorun;
             std::replace(path.begin(), path.end(), '\\', '/');
@@ -316,11 +323,12 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
 
 TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
     const Script s = readScript("s", "#: resolution 800x600x256\n#: autorun PROBES\\X.EXE\nwait 5\n#: exit 3\n"
-                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n");
+                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n");
     EXPECT_EQ(s.problem, "");
     EXPECT_EQ(s.resolution, "800x600x256");
     EXPECT_EQ(s.autorun, "PROBES\\X.EXE");
     EXPECT_EQ(s.exitStatus, 3);
+    EXPECT_EQ(s.background, "0");
     ASSERT_EQ(s.shots.size(), 2u);
     EXPECT_EQ(s.shots[0].line, 5);
     EXPECT_EQ(s.shots[0].stem(), "01-a");
@@ -333,6 +341,8 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
         {"wait 1\n#: colours 16\n", "s.scr:2: unknown set-up line"},
         {"#: exit\n", "s.scr:1: a set-up line is"},
         {"#: exit -1\n", "s.scr:1: unknown set-up line"},
+        {"#: background 256\n", "s.scr:1: unknown set-up line"},
+        {"#: background black\n", "s.scr:1: unknown set-up line"},
         {"#: autorun PROBES\\..\\..\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"#: autorun C:\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"shot a.bmp\n", "s.scr:1: a shot names a plain file NAME.png"},

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/machine/Screenshot.h"
+#include "kernel/WindowStack.h"
 #include "kernel/Palette.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
@@ -26,6 +27,7 @@ namespace {
 
 StandInDriver theDriver;
 StandInKernel theKernel;
+morvel::kernel::WindowStack standInStack;
 int forwarding = 0; // nesting depth of calls the kernel is forwarding
 int layoutCount = 0;
 std::function<void()> layoutHook;
@@ -321,6 +323,45 @@ void kernelHandler(dos::Registers&) {
         pushString(it == k.registry.end() ? "NOT FOUND" : it->second.c_str());
         break;
     }
+    case KF_WINDOW_SHOWN: {
+        call.values = popValues(6);
+        const std::vector<int>& v = call.values;
+        const morvel::kernel::Rect r{int16_t(v[2]), int16_t(v[3]), int16_t(v[4]), int16_t(v[5])};
+        result(standInStack.show({uint8_t(v[0]), uint8_t(v[1] & ~WINDOW_TAKES_EVERY_PRESS)}, r) ? 1 : 0);
+        break;
+    }
+    case KF_WINDOW_GONE:
+        call.values = popValues(2);
+        standInStack.remove({uint8_t(call.values[0]), uint8_t(call.values[1])});
+        break;
+    case KF_WINDOW_INPUT:
+        call.values = popValues(1);
+        resetCursor();
+        pushValue(k.windowInput);
+        pushValue(0);
+        pushValue(k.windowCovered);
+        break;
+    case KF_FRONT_WINDOW:
+        call.values = popValues(1);
+        resetCursor();
+        pushValue(standInStack.frontVector(uint8_t(call.values[0])));
+        pushValue(standInStack.takeRepaintOwed() ? 1 : 0);
+        pushValue(k.keys.empty() ? 0 : 1);
+        break;
+    case KF_WINDOW_COVERED:
+        call.values = popValues(2);
+        result(standInStack.covered({uint8_t(call.values[0]), uint8_t(call.values[1])}) ? 1 : 0);
+        break;
+    case KF_GET_WORK_AREA:
+        resetCursor();
+        for (int v : {0, 0, int(theDriver.maxX), int(theDriver.maxY) - k.taskBarRows}) pushValue(v);
+        break;
+    case KF_SCREEN_PAINTED: {
+        call.values = popValues(4);
+        const std::vector<int>& v = call.values;
+        standInStack.painted({int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3])});
+        break;
+    }
     default: break;
     }
     k.calls.push_back(call);
@@ -404,6 +445,7 @@ void UiTest::SetUp() {
         theDriver.dac[size_t(i)] = {e.red, e.green, e.blue};
     }
     theKernel = StandInKernel{};
+    standInStack.clear();
     forwarding = 0;
     layoutCount = 0;
     layoutHook = nullptr;

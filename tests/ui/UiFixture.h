@@ -110,6 +110,11 @@ struct StandInKernel {
     std::map<std::string, std::string> registry; // key path -> value; missing keys answer "NOT FOUND"
     std::vector<std::string> log;
     std::vector<KernelCall> calls;
+    // What the kernel answers to the library's question about the input (kernel function
+    // 122): 1 its own. The window stack behind functions 120, 121, 123 and 124 is the kernel's.
+    uint8_t windowInput = 1;
+    uint8_t windowCovered = 0;
+    int taskBarRows = 0; // the rows below the work area (kernel function 125)
 
     std::vector<KernelCall> only(uint8_t function) const;
     size_t count(uint8_t function) const { return only(function).size(); }

@@ -433,6 +433,42 @@ TEST_F(WindowTest, DragMovesTheOutlineInsideTheScreenAndRedrawsAtTheEnd) {
         for (int x = L; x < L + 27; ++x) ASSERT_EQ(driver().at(x, y), under[size_t(y) * 640 + size_t(x)]);
 }
 
+// The window stack: the draw puts the window in front at its rectangle, and while the kernel
+// says the input belongs elsewhere the window sees the pointer nowhere and the button up.
+TEST_F(WindowTest, DrawnIntoTheStackItTakesOnlyTheInputTheKernelGivesIt) {
+    runtime().inStack = 0;
+    pointerAt(R() - 15, T + 12, true); // on the close box, pressed
+    w.draw();
+    ASSERT_EQ(kernel().count(KF_WINDOW_SHOWN), 1u);
+    EXPECT_EQ(kernel().only(KF_WINDOW_SHOWN)[0].values, (Values{OWN_VECTOR, 0, L, T, L + W, T + H}));
+    EXPECT_EQ(kernel().count(KF_WINDOW_INPUT), 0u) << "asked only from the next refresh on";
+
+    kernel().windowInput = 0; // elsewhere
+    pointerAt(R() - 15, T + 12, true);
+    int x = 0, y = 0;
+    cachedMousePosition(x, y);
+    EXPECT_EQ(mouseInRect(0, 0, 639, 479), 0) << x << "," << y;
+    EXPECT_EQ(isLeftDown(), 0);
+    EXPECT_EQ(w.pollClose(), 0);
+    EXPECT_EQ(w.closePressed, 0) << "no latch from a press that is not its own";
+    pointerAt(L + 20, T + 10, true);
+    EXPECT_EQ(w.pollMove(), 0);
+    EXPECT_EQ(kernel().count(KF_WINDOW_ACTION), 0u);
+
+    kernel().windowInput = 1; // its own
+    pointerAt(R() - 15, T + 12, true);
+    EXPECT_EQ(isLeftDown(), 1);
+    EXPECT_EQ(w.pollClose(), 0);
+    EXPECT_EQ(w.closePressed, 1);
+
+    clearRecords();
+    w.restoreBackground();
+    ASSERT_EQ(kernel().count(KF_WINDOW_GONE), 1u);
+    EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0}));
+    w.restoreBackground();
+    EXPECT_EQ(kernel().count(KF_WINDOW_GONE), 1u) << "out once";
+}
+
 #if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
 TEST_F(WindowTest, ResizeByTheBottomLeftGripAlwaysLaysOut) {
     w.draw();
