@@ -26,6 +26,7 @@ namespace {
 constexpr size_t REQUIRED_VERSION_BYTES = 6; // 5 characters
 constexpr const char* DRIVER_HANDOVER_FILE = "Qmptr.dat";
 constexpr const char* CHANGE_MAP_PREFIX = "Could not change map: ";
+constexpr const char* RUN_FAILED_PREFIX = "Could not run program: ";
 constexpr const char* TABLE_FULL = "Sorry, you have already 3 programs running.";
 constexpr const char* START_UNFINISHED = "Sorry, another program is still being started.";
 constexpr size_t DRIVE_ROOT_CHARS = 3; // "C:\"
@@ -94,16 +95,48 @@ void refuseStart(const char* text, bool pointerDrawn) {
 // key wait takes the place of the text screen's. The pointer is already hidden here.
 bool screenIsGraphical() { return dos::videoMode() != dos::VideoMode::Text80x25; }
 
-void changeToProgramDirectory(const char* directory) {
+// "prefix" and the place in question, cut so that the error's description behind it still
+// fits the message box.
+void describePlace(char* out, size_t size, const char* prefix, const char* place, dos::DosError e) {
+    const size_t used = std::strlen(prefix) + std::strlen(": ") + std::strlen(dos::errorText(e));
+    const size_t room = used < MESSAGE_CHARS ? MESSAGE_CHARS - used : 0;
+    char cut[MESSAGE_CHARS + 1];
+    copyText(cut, room + 1, place);
+    TextBuilder(out, size).text(prefix).text(cut);
+}
+
+// Reports a failure naming the directory the start looked for, or the program's path as
+// given when it named none; false then.
+bool changeToProgramDirectory(const char* directory, const char* path) {
     dos::DosError e = dos::changeDirectory(directory);
-    if (e == dos::DosError::None) return;
+    if (e == dos::DosError::None) return true;
+    char prefix[MESSAGE_CHARS + 1];
+    describePlace(prefix, sizeof prefix, CHANGE_MAP_PREFIX, directory[0] != 0 ? directory : path, e);
     if (screenIsGraphical()) {
         char text[MESSAGE_CHARS + 1];
-        kernelMessage(TextBuilder(text, sizeof text).text(CHANGE_MAP_PREFIX).text(": ").text(dos::errorText(e)).str());
-        return;
+        kernelMessage(TextBuilder(text, sizeof text).text(prefix).text(": ").text(dos::errorText(e)).str());
+        return false;
     }
-    dos::reportError(CHANGE_MAP_PREFIX, e);
+    dos::reportError(prefix, e);
     dos::readKey();
+    return false;
+}
+
+// The program's directory and file name; the path as given when the start found no name.
+const char* programFullPath(const char* directory, const char* file, const char* path, char* out, size_t size) {
+    const size_t length = std::strlen(directory);
+    if (file[0] == 0 || length == 0) return path;
+    return TextBuilder(out, size).text(directory).text(directory[length - 1] == '\\' ? "" : "\\").text(file).str();
+}
+
+// Once graphics run, a program that cannot be run is named in the message box: the machine's
+// own report goes to a text screen nobody sees.
+void reportNotRun(const char* path, dos::DosError e) {
+    if (!screenIsGraphical()) return;
+    char prefix[MESSAGE_CHARS + 1];
+    describePlace(prefix, sizeof prefix, RUN_FAILED_PREFIX, path, e);
+    char text[MESSAGE_CHARS + 1];
+    kernelMessage(TextBuilder(text, sizeof text).text(prefix).text(": ").text(dos::errorText(e)).str());
 }
 
 void reportMissingDriverDirectory(const char* directory) {
@@ -183,7 +216,7 @@ int loadGraphicsDriver(const char* path) {
     return 1;
 }
 
-int startProgram(const char* path) {
+int startProgram(const char* path, StartAsker asker) {
     const bool pointerDrawn = pointer().visible == 1;
     if (processTableFull()) {
         refuseStart(TABLE_FULL, pointerDrawn);
@@ -200,7 +233,7 @@ int startProgram(const char* path) {
     char directory[PROGRAM_DIRECTORY_BYTES] = "";
     char file[PROGRAM_FILE_BYTES] = "";
     splitProgramPath(path, directory, sizeof directory, file, sizeof file);
-    changeToProgramDirectory(directory);
+    const bool inDirectory = changeToProgramDirectory(directory, path);
     offerVector(table.nextVector);
     if (writeHandover(sharedRecordAddress()) != dos::DosError::None) {
         pollInput();
@@ -208,8 +241,12 @@ int startProgram(const char* path) {
         return 0;
     }
     dos::ExecResult result;
-    if (file[0] == 0 || dos::exec(file, result) != dos::DosError::None) {
+    const dos::DosError run = file[0] == 0 ? dos::DosError::FileNotFound : dos::exec(file, result);
+    if (run != dos::DosError::None) {
         removeUnreadHandover();
+        char full[PROGRAM_DIRECTORY_BYTES + PROGRAM_FILE_BYTES + 1];
+        // Where the directory was missing, its box has told the user already.
+        if (inDirectory && asker == StartAsker::Program) reportNotRun(programFullPath(directory, file, path, full, sizeof full), run);
         refreshCornerAndPointer(pointerDrawn);
         return 0;
     }

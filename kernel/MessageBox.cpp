@@ -21,6 +21,7 @@ constexpr uint8_t BAND_COLOURS[BAND_ROWS] = {39, 39, 39, 39, 38, 37, 36, 35, 34,
 constexpr int MESSAGE_ROW = 60;
 constexpr int FACE_INSET = 2; // the face inside the frame
 constexpr int CAPTION_LEFT = 11;
+constexpr int SHAPE_ARROW = 0;
 
 // Corners relative to the box: which edge (0 = X0/Y0 side, 1 = X1/Y1 side) and the offset.
 struct Point {
@@ -101,8 +102,13 @@ void kernelMessage(const char* text) {
         gfxText(CAPTION_LEFT - FACE_INSET, MESSAGE_ROW - FACE_INSET, message, BLACK, TEXT_FONT, TEXT_SIZE);
         gfxResetViewport();
     }
+    // The box waits for the user, not the user for the system: a busy shape set by the
+    // caller would tell otherwise while the box is up.
+    const int shape = pointer().shape;
+    setPointerShape(SHAPE_ARROW);
     waitForKey();
     erasePointer();
+    setPointerShape(shape);
     // Without a block (extended memory full) there is nothing to put back: the box stays
     // drawn until the screen is next painted.
     if (saved == 0) return;

@@ -80,6 +80,7 @@ struct Window {
 
 private:
     int pollButton(int which);
+    bool overButton(int which) const; // the pointer is on the button's hit rectangle
     uint8_t buttonState(int which) const;
     int buttonOffset(int which) const;
     void loadGlyph(int which); // the button's glyph into `glyph`
@@ -89,6 +90,7 @@ private:
     bool showsItself() const; // a frame mark is still on the screen
     int drawIcon(int top);    // the title's offset from L: with an icon 29, else 11
     void drawTitleText(int offset, int top, int colour, int shadow);
+    int titleRoomRight() const; // the last column the title (its shadow too) may cover
 };
 
 } // namespace morvel

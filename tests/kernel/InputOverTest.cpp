@@ -96,7 +96,7 @@ TEST_F(InputOver, MissingProgramDirectoryIsShownInTheMessageBoxOnceGraphicsRun) 
     ASSERT_EQ(run("wait 50\ntext " + screen.string() + "\nkey enter\nwait 50\nkey enter\nwait 50\nkey esc\n"), 0)
         << errors();
     const std::string trace = readFile(dir / "trace.txt");
-    const size_t report = trace.find("|....Could not change map: : Path not found");
+    const size_t report = trace.find("Could not change map: C:\\MORVEL\\Nowhere: Path not found");
     ASSERT_NE(report, std::string::npos) << "the report is drawn through the driver";
     const size_t welcome = trace.find("Welcome to Morvel 3.11. Press a key to continue");
     ASSERT_NE(welcome, std::string::npos);
