@@ -30,11 +30,12 @@ void fitText(char* text, size_t capacity, int room, int font, int size) {
     const size_t length = std::strlen(text);
     if (length == 0 || int(gfxTextWidth(text, font, size)) <= room) return;
     const size_t ellipsis = std::strlen(TEXT_ELLIPSIS);
-    if (capacity < length + ellipsis + 1 || int(gfxTextWidth(TEXT_ELLIPSIS, font, size)) > room) {
+    if (capacity <= ellipsis || int(gfxTextWidth(TEXT_ELLIPSIS, font, size)) > room) {
         text[longestFit(text, length, "", room, font, size)] = 0;
         return;
     }
     size_t cut = longestFit(text, length, TEXT_ELLIPSIS, room, font, size);
+    if (cut + ellipsis + 1 > capacity) cut = capacity - ellipsis - 1;
     size_t wordEnd = cut;
     while (wordEnd > 0 && text[wordEnd] != ' ') --wordEnd;
     while (wordEnd > 0 && text[wordEnd - 1] == ' ') --wordEnd;

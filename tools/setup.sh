@@ -4,7 +4,7 @@
 # --web adds what the browser build and its test need: emscripten, node and chromium.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth xdotool x11-xkb-utils zlib1g-dev xfonts-base
+          libbenchmark-dev xvfb xauth xdotool x11-xkb-utils zlib1g-dev xfonts-base xfonts-75dpi
           clang libclang-rt-14-dev llvm) # the fuzz targets: libFuzzer, the sanitizers' runtime, the symbolizer
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten nodejs chromium)
