@@ -10,6 +10,7 @@
 #include "kernel/Pointer.h"
 #include "kernel/ProcessTable.h"
 #include "lib/GraphicsClient.h"
+#include "lib/TextFit.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -96,12 +97,20 @@ void refuseStart(const char* text, bool pointerDrawn) {
 bool screenIsGraphical() { return dos::videoMode() != dos::VideoMode::Text80x25; }
 
 // "prefix" and the place in question, cut so that the error's description behind it still
-// fits the message box.
+// fits: on the message box's line once graphics run, else in the box's characters.
 void describePlace(char* out, size_t size, const char* prefix, const char* place, dos::DosError e) {
     const size_t used = std::strlen(prefix) + std::strlen(": ") + std::strlen(dos::errorText(e));
     const size_t room = used < MESSAGE_CHARS ? MESSAGE_CHARS - used : 0;
     char cut[MESSAGE_CHARS + 1];
     copyText(cut, room + 1, place);
+    if (screenIsGraphical()) {
+        // Where not even an ellipsis would be left of the place, it is kept for the box to clip.
+        char tail[MESSAGE_CHARS + 1];
+        TextBuilder(tail, sizeof tail).text(prefix).text(": ").text(dos::errorText(e));
+        const int pixels = messageTextRoom() - int(gfxTextWidth(tail, MESSAGE_FONT, MESSAGE_SIZE));
+        if (pixels > int(gfxTextWidth(TEXT_ELLIPSIS, MESSAGE_FONT, MESSAGE_SIZE)))
+            fitText(cut, sizeof cut, pixels, MESSAGE_FONT, MESSAGE_SIZE);
+    }
     TextBuilder(out, size).text(prefix).text(cut);
 }
 
