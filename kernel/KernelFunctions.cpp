@@ -204,7 +204,7 @@ void kfStartProgram() {
     char path[TEXT_CAPACITY + 1];
     resetCursor();
     popString(path, sizeof path);
-    startProgram(path);
+    startProgram(path, StartAsker::Program);
 }
 
 void kfMessageBox() {

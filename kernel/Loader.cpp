@@ -14,6 +14,7 @@
 #include "kernel/Registry.h"
 #include "kernel/Release.h"
 #include "lib/GraphicsClient.h"
+#include "lib/TextFit.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr size_t REQUIRED_VERSION_BYTES = 6; // 5 characters
 constexpr const char* DRIVER_HANDOVER_FILE = "Qmptr.dat";
 constexpr const char* CHANGE_MAP_PREFIX = "Could not change map: ";
+constexpr const char* RUN_FAILED_PREFIX = "Could not run program: ";
 constexpr const char* TABLE_FULL = "Sorry, you have already 3 programs running.";
 constexpr const char* START_UNFINISHED = "Sorry, another program is still being started.";
 constexpr size_t DRIVE_ROOT_CHARS = 3; // "C:\"
@@ -98,16 +100,56 @@ void refuseStart(const char* text, bool pointerDrawn) {
 // key wait takes the place of the text screen's. The pointer is already hidden here.
 bool screenIsGraphical() { return dos::videoMode() != dos::VideoMode::Text80x25; }
 
-void changeToProgramDirectory(const char* directory) {
+// "prefix" and the place in question, cut so that the error's description behind it still
+// fits: on the message box's line once graphics run, else in the box's characters.
+void describePlace(char* out, size_t size, const char* prefix, const char* place, dos::DosError e) {
+    const size_t used = std::strlen(prefix) + std::strlen(": ") + std::strlen(dos::errorText(e));
+    const size_t room = used < MESSAGE_CHARS ? MESSAGE_CHARS - used : 0;
+    char cut[MESSAGE_CHARS + 1];
+    copyText(cut, room + 1, place);
+    if (screenIsGraphical()) {
+        // Where not even an ellipsis would be left of the place, it is kept for the box to clip.
+        char tail[MESSAGE_CHARS + 1];
+        TextBuilder(tail, sizeof tail).text(prefix).text(": ").text(dos::errorText(e));
+        const int pixels = messageTextRoom() - int(gfxTextWidth(tail, MESSAGE_FONT, MESSAGE_SIZE));
+        if (pixels > int(gfxTextWidth(TEXT_ELLIPSIS, MESSAGE_FONT, MESSAGE_SIZE)))
+            fitText(cut, sizeof cut, pixels, MESSAGE_FONT, MESSAGE_SIZE);
+    }
+    TextBuilder(out, size).text(prefix).text(cut);
+}
+
+// Reports a failure naming the directory the start looked for, or the program's path as
+// given when it named none; false then.
+bool changeToProgramDirectory(const char* directory, const char* path) {
     dos::DosError e = dos::changeDirectory(directory);
-    if (e == dos::DosError::None) return;
+    if (e == dos::DosError::None) return true;
+    char prefix[MESSAGE_CHARS + 1];
+    describePlace(prefix, sizeof prefix, CHANGE_MAP_PREFIX, directory[0] != 0 ? directory : path, e);
     if (screenIsGraphical()) {
         char text[MESSAGE_CHARS + 1];
-        kernelMessage(TextBuilder(text, sizeof text).text(CHANGE_MAP_PREFIX).text(": ").text(dos::errorText(e)).str());
-        return;
+        kernelMessage(TextBuilder(text, sizeof text).text(prefix).text(": ").text(dos::errorText(e)).str());
+        return false;
     }
-    dos::reportError(CHANGE_MAP_PREFIX, e);
+    dos::reportError(prefix, e);
     dos::readKey();
+    return false;
+}
+
+// The program's directory and file name; the path as given when the start found no name.
+const char* programFullPath(const char* directory, const char* file, const char* path, char* out, size_t size) {
+    const size_t length = std::strlen(directory);
+    if (file[0] == 0 || length == 0) return path;
+    return TextBuilder(out, size).text(directory).text(directory[length - 1] == '\\' ? "" : "\\").text(file).str();
+}
+
+// Once graphics run, a program that cannot be run is named in the message box: the machine's
+// own report goes to a text screen nobody sees.
+void reportNotRun(const char* path, dos::DosError e) {
+    if (!screenIsGraphical()) return;
+    char prefix[MESSAGE_CHARS + 1];
+    describePlace(prefix, sizeof prefix, RUN_FAILED_PREFIX, path, e);
+    char text[MESSAGE_CHARS + 1];
+    kernelMessage(TextBuilder(text, sizeof text).text(prefix).text(": ").text(dos::errorText(e)).str());
 }
 
 void reportMissingDriverDirectory(const char* directory) {
@@ -241,7 +283,7 @@ int loadGraphicsDriver(const char* path) {
     return 1;
 }
 
-int startProgram(const char* path) {
+int startProgram(const char* path, StartAsker asker) {
     const bool pointerDrawn = pointer().visible == 1;
     if (processTableFull()) {
         refuseStart(TABLE_FULL, pointerDrawn);
@@ -262,7 +304,7 @@ int startProgram(const char* path) {
     char directory[PROGRAM_DIRECTORY_BYTES] = "";
     char file[PROGRAM_FILE_BYTES] = "";
     splitProgramPath(path, directory, sizeof directory, file, sizeof file);
-    changeToProgramDirectory(directory);
+    const bool inDirectory = changeToProgramDirectory(directory, path);
     offerVector(table.nextVector);
     if (dos::DosError e = writeHandover(sharedRecordAddress()); e != dos::DosError::None) {
         char text[MESSAGE_CHARS + 1];
@@ -273,8 +315,12 @@ int startProgram(const char* path) {
         return 0;
     }
     dos::ExecResult result;
-    if (file[0] == 0 || dos::exec(file, result) != dos::DosError::None) {
+    const dos::DosError run = file[0] == 0 ? dos::DosError::FileNotFound : dos::exec(file, result);
+    if (run != dos::DosError::None) {
         removeUnreadHandover();
+        char full[PROGRAM_DIRECTORY_BYTES + PROGRAM_FILE_BYTES + 1];
+        // Where the directory was missing, its box has told the user already.
+        if (inDirectory && asker == StartAsker::Program) reportNotRun(programFullPath(directory, file, path, full, sizeof full), run);
         refreshCornerAndPointer(pointerDrawn);
         return 0;
     }

@@ -2,6 +2,7 @@
 // Starting the programs the kernel runs: the graphics driver at boot, and the programs of the
 // process table. Paths are relative to the home directory.
 #include <cstddef>
+#include <cstdint>
 
 namespace morvel::kernel {
 
@@ -29,7 +30,10 @@ int loadGraphicsDriver(const char* path);
 // Runs the program as a child and registers it in the process table when it stays resident.
 // 1 when it ran (resident or not), 0 when it could not be started, the table was full or
 // another start had not finished (a program starting one while it is being registered).
-int startProgram(const char* path);
+// A program asked for the start: a file that cannot be run is named in the message box once
+// graphics run. The boot's own starts leave that to the machine's report.
+enum class StartAsker : uint8_t { Boot, Program };
+int startProgram(const char* path, StartAsker asker = StartAsker::Boot);
 
 // Redraws pixel (0, 0) in its own colour, after a child program may have left the screen
 // corner stale.

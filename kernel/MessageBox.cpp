@@ -13,14 +13,15 @@ namespace morvel::kernel {
 namespace {
 
 constexpr const char* CAPTION = "Kernel Message";
-constexpr int TEXT_FONT = 6;
-constexpr int TEXT_SIZE = 1;
+constexpr int TEXT_FONT = MESSAGE_FONT;
+constexpr int TEXT_SIZE = MESSAGE_SIZE;
 constexpr int BAND_TOP = 5, BAND_BOTTOM = 22;
 constexpr int BAND_ROWS = BAND_BOTTOM - BAND_TOP + 1;
 constexpr uint8_t BAND_COLOURS[BAND_ROWS] = {39, 39, 39, 39, 38, 37, 36, 35, 34, 33, 34, 35, 36, 37, 38, 39, 39, 39};
 constexpr int MESSAGE_ROW = 60;
 constexpr int FACE_INSET = 2; // the face inside the frame
 constexpr int CAPTION_LEFT = 11;
+constexpr int SHAPE_ARROW = 0;
 
 // Corners relative to the box: which edge (0 = X0/Y0 side, 1 = X1/Y1 side) and the offset.
 struct Point {
@@ -81,6 +82,11 @@ BoxGeometry messageBoxGeometry() {
     return {x0, y0, x0 + 2 * MESSAGE_HALF_WIDTH, y0 + 2 * MESSAGE_HALF_HEIGHT};
 }
 
+int messageTextRoom() {
+    const BoxGeometry g = messageBoxGeometry();
+    return g.x1 - g.x0 - 2 * FACE_INSET;
+}
+
 void kernelMessage(const char* text) {
     char message[MESSAGE_CHARS + 1];
     copyText(message, sizeof message, text);
@@ -92,7 +98,7 @@ void kernelMessage(const char* text) {
     gfxText(g.x0 + 12, g.y0 + 19, CAPTION, DARK_GREY, TEXT_FONT, TEXT_SIZE);
     gfxText(g.x0 + CAPTION_LEFT, g.y0 + 18, CAPTION, WHITE, TEXT_FONT, TEXT_SIZE);
     int w = gfxTextWidth(message, TEXT_FONT, TEXT_SIZE);
-    if (w <= g.x1 - g.x0 - 2 * FACE_INSET) {
+    if (w <= messageTextRoom()) {
         gfxText(g.x0 + (g.x1 - g.x0) / 2 - w / 2, g.y0 + MESSAGE_ROW, message, BLACK, TEXT_FONT, TEXT_SIZE);
     } else {
         // A text wider than the box starts under the caption and is cut at the face's right:
@@ -101,8 +107,13 @@ void kernelMessage(const char* text) {
         gfxText(CAPTION_LEFT - FACE_INSET, MESSAGE_ROW - FACE_INSET, message, BLACK, TEXT_FONT, TEXT_SIZE);
         gfxResetViewport();
     }
+    // The box waits for the user, not the user for the system: a busy shape set by the
+    // caller would tell otherwise while the box is up.
+    const int shape = pointer().shape;
+    setPointerShape(SHAPE_ARROW);
     waitForKey();
     erasePointer();
+    setPointerShape(shape);
     // Without a block (extended memory full) there is nothing to put back: the box stays
     // drawn until the screen is next painted.
     if (saved == 0) return;

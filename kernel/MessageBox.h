@@ -15,6 +15,10 @@ struct BoxGeometry {
 
 BoxGeometry messageBoxGeometry();
 
+constexpr int MESSAGE_FONT = 6, MESSAGE_SIZE = 1;
+// The widest text the box shows whole on its line, in pixels.
+int messageTextRoom();
+
 // Texts longer than MESSAGE_CHARS are cut. Callers erase the pointer before and draw it after.
 void kernelMessage(const char* text);
 

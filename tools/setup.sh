@@ -7,9 +7,10 @@
 #   tools/setup.sh --web        and the browser build and its test: emscripten, node and chromium
 # The options go together (tools/test.sh gives --test --web).
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+# The driver's faces are made at build time from X's bitmap fonts.
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev xfonts-base xfonts-75dpi)
 package=(help2man dpkg-dev file)
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xkb-utils xfonts-base
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-xkb-utils
       clang llvm) # the fuzz targets: clang's libFuzzer and sanitizers, the symbolizer
 fuzz_runtime=0
 for option in "$@"; do

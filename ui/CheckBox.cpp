@@ -64,7 +64,11 @@ void CheckBox::setCaption(const char* text) {
 #endif
 
 void CheckBox::setState(int newState) {
+    // The program's own state ends any press in progress: a press left open by sliding off
+    // the box would otherwise toggle the new state at the next hover.
     state = int16_t(newState);
+    pressFlag = 0;
+    pressDrawn = 0;
     draw();
 }
 

@@ -46,7 +46,7 @@ struct CheckBox {
     // Copies the caption, cut to 29 characters; draws nothing.
     void setCaption(const char* text);
 #endif
-    // Stores the state (0, 1 or 2) and draws the box at once.
+    // Stores the state (0, 1 or 2), ends a press in progress and draws the box at once.
     void setState(int state);
     int isOn() const; // 1 only when on; a pressed box reports 0
     int isMouseOver() const;

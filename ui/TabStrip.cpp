@@ -1,8 +1,11 @@
 #include "ui/TabStrip.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "lib/GraphicsClient.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/Applet.h"
 #include "runtime/KernelClient.h"
 #include "ui/RegistryColour.h"
 
@@ -52,7 +55,9 @@ void TabStrip::setBounds(int x_, int y_, int width_, int height_) {
 
 int TabStrip::addTab(const char* text) {
     if (count >= TABSTRIP_CAPACITY) {
-        writeLog("Tab strip full: a sixth tab was refused");
+        std::snprintf(scratch(), SCRATCH_BYTES, "F Program (%s) tab strip full: a sixth tab was refused",
+                      theApplet.programName);
+        writeLog(scratch());
         return 0;
     }
     TabEntry& tab = tabs[count];

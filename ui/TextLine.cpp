@@ -74,7 +74,10 @@ int TextLine::caretColumn() const {
     int textLeft = x + 3;
     if (hAlign == 1) textLeft = x + width / 2 - textWidth / 2;
     else if (hAlign == 2) textLeft = x + width - textWidth - 3;
-    return textLeft + textWidth + 1;
+    // A text wider than the field would put the caret outside it, over whatever lies there;
+    // it then stands at the field's last inner column.
+    const int column = textLeft + textWidth + 1;
+    return column < x + 2 ? x + 2 : column > x + width - 2 ? x + width - 2 : column;
 }
 
 void TextLine::draw() {

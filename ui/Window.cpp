@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lib/GraphicsClient.h"
+#include "lib/TextFit.h"
 #include "lib/XmsLibrary.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
@@ -18,6 +19,7 @@ constexpr int ICON_SIDE = 16;
 constexpr int ICON_BYTES = ICON_SIDE * ICON_SIDE;
 constexpr int OFFSET_WITH_ICON = 29, OFFSET_WITHOUT_ICON = 11;
 constexpr int OUTLINE_COLOUR = 8;
+constexpr int TITLE_FONT = 6;
 constexpr int POINTER_ARROW = 0, POINTER_RESIZE = 3, POINTER_MOVE = 5;
 constexpr int RESIZE_BOTTOM_ROOM = 46; // rows a resized bottom edge stays above the screen's last
 
@@ -101,12 +103,22 @@ void Window::loadGlyph(int which) {
     std::memcpy(glyph, TITLE_GLYPHS[index], sizeof glyph);
 }
 
+bool Window::overButton(int which) const {
+    const int left = x + width - buttonOffset(which);
+    if (mouseInRect(left, y + 8, left + 12, y + 19) != 0) return true;
+#if MORVEL_WINDOW_RAMPS
+    // The title bitmap draws the close box 3 pixels right of and 4 above that rectangle: a
+    // click on the cross it shows closes too.
+    if (which == BUTTON_CLOSE) return mouseInRect(x + width - 18, y + 4, x + width - 5, y + 17) != 0;
+#endif
+    return false;
+}
+
 int Window::pollButton(int which) {
     int16_t& latch = which == BUTTON_MINIMIZE ? minimizePressed : which == BUTTON_MAXIMIZE ? maximizePressed : closePressed;
     const int state = buttonState(which);
     if (state != BUTTON_ACTIVE) return 0;
-    const int left = x + width - buttonOffset(which);
-    const bool inside = mouseInRect(left, y + 8, left + 12, y + 19) != 0;
+    const bool inside = overButton(which);
     // With the latch clear and the pointer elsewhere the button's state cannot matter.
     const bool down = (latch != 0 || inside) && isLeftDown() != 0;
     const TitleButtonStep step = titleButtonStep(state, latch, inside, down);
@@ -245,16 +257,19 @@ void Window::endDraw() { onScreen = 1; }
 
 bool Window::beginDraw() {
     const bool samePlace = x == savedX && y == savedY && width == savedWidth && height == savedHeight;
-    savedX = x;
-    savedY = y;
     if (width == 0 || height == 0) {
-        // Nothing is drawn, so nothing stands on the held background any more.
-        if (background != 0 && live(background)) gfxFreeArea(background);
+        // Nothing is drawn, so what the window covered comes back before the place changes:
+        // freed unseen, the window's last picture would stay on the screen for good.
+        if (background != 0 && live(background)) restoreBackground();
         background = 0;
         onScreen = 0;
+        savedX = x;
+        savedY = y;
         leaveStack();
         return false;
     }
+    savedX = x;
+    savedY = y;
     // In front now; what it holds is what lies under it only while nothing there has changed.
     const bool unchanged = windowShown(stackWindow, x, y, x + width, y + height);
     inStack = 1;
@@ -282,9 +297,27 @@ int Window::drawIcon(int top) {
     return OFFSET_WITH_ICON;
 }
 
+int Window::titleRoomRight() const {
+#if MORVEL_WINDOW_RAMPS
+    return x + width - TITLE_BITMAP_COLUMNS - 2; // the title bar's last column before the bitmap
+#else
+    // The stripes end at R-6; the leftmost title button drawn starts at R - its offset.
+    int right = x + width - 6;
+    for (int which : {BUTTON_MINIMIZE, BUTTON_MAXIMIZE, BUTTON_CLOSE})
+        if (buttonState(which) != BUTTON_ABSENT && x + width - buttonOffset(which) - 1 < right)
+            right = x + width - buttonOffset(which) - 1;
+    return right;
+#endif
+}
+
 void Window::drawTitleText(int offset, int top, int colour, int shadow) {
-    gfxText(x + offset + 1, y + top + 1, title, shadow, 6, 1);
-    gfxText(x + offset, y + top, title, colour, 6, 1);
+    // A title longer than its bar is cut to it: drawn past the window it would stay on the
+    // screen once the window is gone, and over the title buttons it would hide them.
+    char shown[WINDOW_TITLE_CHARS + 4];
+    copyCut(shown, sizeof shown, title);
+    fitText(shown, sizeof shown, titleRoomRight() - (x + offset + 1) + 1, TITLE_FONT, 1);
+    gfxText(x + offset + 1, y + top + 1, shown, shadow, TITLE_FONT, 1);
+    gfxText(x + offset, y + top, shown, colour, TITLE_FONT, 1);
 }
 
 } // namespace morvel

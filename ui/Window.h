@@ -84,6 +84,7 @@ struct Window {
 
 private:
     int pollButton(int which);
+    bool overButton(int which) const; // the pointer is on the button's hit rectangle
     uint8_t buttonState(int which) const;
     int buttonOffset(int which) const;
     void loadGlyph(int which); // the button's glyph into `glyph`
@@ -92,6 +93,7 @@ private:
     void endDraw();
     int drawIcon(int top);    // the title's offset from L: with an icon 29, else 11
     void drawTitleText(int offset, int top, int colour, int shadow);
+    int titleRoomRight() const; // the last column the title (its shadow too) may cover
 };
 
 } // namespace morvel

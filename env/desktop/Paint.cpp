@@ -5,6 +5,7 @@
 #include "Colours.h"
 #include "CutText.h"
 #include "lib/GraphicsClient.h"
+#include "lib/TextFit.h"
 
 namespace morvel::desktop {
 
@@ -21,17 +22,7 @@ void fitText(char* text, int room) {
         text[0] = 0;
         return;
     }
-    if (textWidth(text) <= room) return;
-    size_t fits = 0, tooLong = std::strlen(text);
-    while (tooLong - fits > 1) {
-        size_t mid = (fits + tooLong) / 2;
-        char kept = text[mid];
-        text[mid] = 0;
-        bool ok = textWidth(text) <= room;
-        text[mid] = kept;
-        (ok ? fits : tooLong) = mid;
-    }
-    text[fits] = 0;
+    morvel::fitText(text, std::strlen(text) + 1, room, FONT, FONT_SIZE);
 }
 
 void paintBar(const Rect& r, int colour) { gfxBar(r.x1, r.y1, r.x2, r.y2, FILL_SOLID, colour); }

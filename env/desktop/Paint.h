@@ -23,7 +23,8 @@ void paintLabel(const Rect& r, const char* text, int colour, Align align);
 // The same without insets: the text's glyphs stay inside `room`.
 void paintText(const Rect& room, const char* text, int colour, Align align);
 int textWidth(const char* text);
-// Cuts `text` (a buffer of its own) to the longest start at most `room` pixels wide.
+// Cuts `text` (a buffer of its own) to at most `room` pixels: after a whole word with an
+// ellipsis where one fits (lib/TextFit.h), never longer than it was.
 void fitText(char* text, int room);
 // Column by column, the transparent colour left out; each column's runs of one colour are
 // drawn as lines.

@@ -90,8 +90,8 @@ TEST_F(ButtonRun, FromTheMenuItShowsItsPressedLookWhileHeldRaisedAgainWhenLeftAn
     ASSERT_GE(up.x, 0) << "no caption";
     EXPECT_EQ(down.x, up.x + 1) << "the pressed caption is one pixel further right";
     EXPECT_EQ(down.y, up.y + 1) << "and one pixel further down";
-    // "Close" is 29 pixels wide at size 1 and 38 at size 2.
-    EXPECT_EQ(up.right - up.x + 1, 38) << "the caption is not drawn at size 2";
+    // The ink of "Close" is 24 pixels wide at size 1 and 30 at size 2.
+    EXPECT_EQ(up.right - up.x + 1, 30) << "the caption is not drawn at size 2";
     EXPECT_LE(std::abs((up.x + up.right) / 2 - (BX + 30)), 2) << "the caption is not centred";
 
     expectRaised(picture("left"), "left with the button held");

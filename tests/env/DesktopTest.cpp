@@ -614,8 +614,10 @@ TEST_F(DesktopTest, AnnouncedProgramGetsAButtonNamedFromTheMailbox) {
         size_t mark = stage.drawn.size();
         announce(c.name, vector++);
         std::vector<std::string> texts = textsFrom(mark);
+        // The whole name, or a start of it with an ellipsis.
         auto label = std::find_if(texts.begin(), texts.end(), [&c](const std::string& t) {
-            return !t.empty() && c.name.compare(0, t.size(), t) == 0;
+            if (t == c.name) return true;
+            return t.size() > 3 && t.compare(t.size() - 3, 3, "...") == 0 && c.name.compare(0, t.size() - 3, t, 0, t.size() - 3) == 0;
         });
         ASSERT_NE(label, texts.end()) << "a button with the name read before any call";
         EXPECT_EQ(*label == c.name, !c.cut);
@@ -807,9 +809,7 @@ TEST_F(DesktopTest, DesktopMessageStaysUntilTheNextOneAndIsCutToTheField) {
     std::vector<std::string> texts = textsFrom(mark);
     ASSERT_EQ(texts.size(), 1u);
     const std::string& cut = texts[0];
-    EXPECT_GT(cut.size(), 5u);
-    EXPECT_LT(cut.size(), longOne.size());
-    EXPECT_EQ(longOne.compare(0, cut.size(), cut), 0) << "a start of the message";
+    EXPECT_EQ(cut, "Long...") << "cut after its last word that fits, with an ellipsis";
     // The field's face, drawn just before the text, holds the whole text.
     const Drawn* text = lastText(cut, mark);
     const Drawn* face = lastOp(GfxOp::Bar, mark);
@@ -817,7 +817,20 @@ TEST_F(DesktopTest, DesktopMessageStaysUntilTheNextOneAndIsCutToTheField) {
     EXPECT_LT(face->step, text->step);
     EXPECT_GE(text->v[0], face->v[0]);
     EXPECT_LE(text->v[0] + int(cut.size()) * GLYPH_ADVANCE, face->v[2]);
-    EXPECT_GT(text->v[0] + int(cut.size() + 1) * GLYPH_ADVANCE, face->v[2] - 6) << "as much as fits";
+
+    // Of many short words as many as fit: one more (three characters in place of none) would not.
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "mm ";
+    mark = stage.drawn.size();
+    message(words);
+    texts = textsFrom(mark);
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& kept = texts[0];
+    ASSERT_GT(kept.size(), 5u);
+    EXPECT_EQ(kept.substr(kept.size() - 5), "mm...");
+    const Drawn* keptText = lastText(kept, mark);
+    EXPECT_LE(keptText->v[0] + int(kept.size()) * GLYPH_ADVANCE, face->v[2]);
+    EXPECT_GT(keptText->v[0] + int(kept.size() + 3) * GLYPH_ADVANCE, face->v[2] - 6) << "as many words as fit";
 
     mark = stage.drawn.size();
     message("");

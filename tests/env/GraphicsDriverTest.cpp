@@ -43,7 +43,9 @@ namespace {
 
 constexpr const char* DRIVER_DIRECTORY = "C:\\MORVEL\\DATA\\DRIVERS\\GRAPH";
 constexpr const char* NOT_FOUND = "Subfunction ,Resolution,= not found in registery";
-constexpr int SMALL_ASCENT = 8, SMALL_HEIGHT = 11, LARGE_ASCENT = 11, LARGE_HEIGHT = 15;
+constexpr int SMALL_ASCENT = 12, SMALL_HEIGHT = 13, LARGE_ASCENT = 12, LARGE_HEIGHT = 15;
+// The small face's letters stand a row above the baseline: its descenders end on it.
+constexpr int SMALL_RAISE = 1;
 
 // The test's kernel: answers the registry function, forwards calls meant for others.
 std::string registryAnswer = NOT_FOUND;
@@ -787,7 +789,7 @@ TEST_F(RunningDriver, TextCutByAClippingViewportKeepsExactlyItsPixelsInside) {
     };
     // The text is long enough that its start lies more than 254 pixels left of a cut through
     // it: nearer offsets cannot be sent.
-    const char* text = "Wg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|j";
+    const char* text = "Wg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|jWg|j";
     const Cut cuts[] = {{"left", 290, 50, 639, 150},  {"right", 10, 50, 215, 150}, {"top", 10, 97, 639, 150},
                         {"bottom", 10, 50, 639, 101}, {"all four", 290, 97, 297, 101}};
     for (int size : {1, 2}) {
@@ -812,18 +814,24 @@ TEST_F(RunningDriver, TextCutByAClippingViewportKeepsExactlyItsPixelsInside) {
 TEST_F(RunningDriver, GlyphsSitOnTheBaselineAndDescendersGoBelowIt) {
     for (const FaceShape& f : FACES) {
         SCOPED_TRACE(f.size);
+        const int raise = f.size <= 1 ? SMALL_RAISE : 0;
         clearScreen();
         gfxText(20, 50, "H", 15, 6, f.size);
         Box h = ink();
-        EXPECT_EQ(h.bottom, 49);
+        EXPECT_EQ(h.bottom, 49 - raise);
         EXPECT_GE(h.top, 50 - f.ascent);
-        EXPECT_LE(h.top, 50 - f.ascent + 2) << "capitals fill most of the ascent";
+        EXPECT_LE(h.top, 50 - f.ascent + 4) << "capitals fill most of the ascent, accents the rest";
         clearScreen();
         gfxText(20, 50, "p", 15, 6, f.size);
-        EXPECT_GE(ink().bottom, 51);
+        EXPECT_GE(ink().bottom, 51 - raise);
     }
-    EXPECT_EQ(gfxTextWidth("Kernel Message", 6, 1), 14 * 6);
-    EXPECT_EQ(gfxTextWidth("Close", 6, 2), 5 * 8);
+    // Proportional: each character takes its own room, and a text the sum of them.
+    for (int size : {1, 2}) {
+        EXPECT_LT(gfxTextWidth("iiii", 6, size), gfxTextWidth("MMMM", 6, size)) << size;
+        int sum = 0;
+        for (const char* c : {"K", "e", "r", "n", "e", "l", " ", "M", "e", "s", "s", "a", "g", "e"}) sum += gfxTextWidth(c, 6, size);
+        EXPECT_EQ(gfxTextWidth("Kernel Message", 6, size), sum) << size;
+    }
 }
 
 TEST_F(RunningDriver, EveryPrintableCharacterOfCodePage437HasAGlyph) {

@@ -96,12 +96,28 @@ TEST_F(InputOver, MissingProgramDirectoryIsShownInTheMessageBoxOnceGraphicsRun) 
     ASSERT_EQ(run("wait 50\ntext " + screen.string() + "\nkey enter\nwait 50\nkey enter\nwait 50\nkey esc\n"), 0)
         << errors();
     const std::string trace = readFile(dir / "trace.txt");
-    const size_t report = trace.find("|....Could not change map: : Path not found");
+    const size_t report = trace.find("Could not change map: C:\\MORVEL\\Nowhere: Path not found");
     ASSERT_NE(report, std::string::npos) << "the report is drawn through the driver";
     const size_t welcome = trace.find("Welcome to Morvel 3.11. Press a key to continue");
     ASSERT_NE(welcome, std::string::npos);
     EXPECT_LT(report, welcome) << "the start comes before the welcome box";
     EXPECT_EQ(readFile(screen).find("Could not change map"), std::string::npos) << "not on the hidden text screen";
+}
+
+// A directory too long for the box's line is cut with an ellipsis, so that the reason behind it
+// is still seen; the box draws it whole, centred (no clip).
+TEST_F(InputOver, ALongMissingDirectoryIsCutSoThatTheReasonStillShows) {
+    setRegistry(",AutoRun,", "Nowhere" + std::string(50, 'X') + "\\PROG.EXE");
+    ASSERT_EQ(run("wait 50\nkey enter\nwait 50\nkey enter\nwait 50\nkey esc\n"), 0) << errors();
+    const std::string trace = readFile(dir / "trace.txt");
+    const size_t measured = trace.find("|Could not change map: C:\\MORVEL\\Now");
+    ASSERT_NE(measured, std::string::npos) << "the report names the directory";
+    const size_t drawn = trace.find("> 0xa0 code=20", measured);
+    ASSERT_NE(drawn, std::string::npos);
+    const std::string request = trace.substr(drawn, trace.find('\n', drawn) - drawn);
+    EXPECT_NE(request.find("...: Path not found"), std::string::npos) << "the path is cut, the reason kept: " << request;
+    EXPECT_EQ(trace.substr(measured, drawn - measured).find("code=13"), std::string::npos)
+        << "drawn whole, without the clip of a text wider than the box";
 }
 
 } // namespace

@@ -131,4 +131,20 @@ TEST_F(MessageBoxTest, PointerFollowsTheMouseWhileTheBoxWaits) {
     EXPECT_EQ(pointer().y, 60);
 }
 
+TEST_F(MessageBoxTest, TheBoxWaitsUnderTheArrowAndGivesTheCallersShapeBack) {
+    machine->console().readKey();
+    pointer().shape = 1; // the busy shape of a start
+    std::vector<int> shapes;
+    machine->console().setKeySource([&] {
+        shapes.push_back(pointer().visible ? pointer().shape : -1);
+        if (shapes.size() == 2) machine->console().pushKey('k');
+        return true;
+    });
+    kernelMessage("Hello");
+    ASSERT_FALSE(shapes.empty());
+    for (int shape : shapes) EXPECT_EQ(shape, 0) << "the arrow is shown while the box waits";
+    EXPECT_EQ(pointer().shape, 1);
+    EXPECT_EQ(pointer().visible, 0);
+}
+
 } // namespace

@@ -486,10 +486,10 @@ TEST_F(SchedulerTest, StartsThatCannotRunReturnZeroAndChangeNothing) {
         {"PROBES\\NOTPROG.EXE", "C:\\PROBES", ""},                    // not a program image
         {"PROBES\\APP_CURRENT.EXE", "C:\\PROBES", ""},                // a name longer than 13 characters
         {"SCHED\\MISSING.EXE", "C:\\SCHED", ""},
-        {"SCHED\\NODIR\\GS.EXE", "C:\\", "Could not change map: : Path not found"},
-        {"D:\\SCHED\\GS.EXE", "C:\\", "Could not change map: : Path not found"}, // another drive
-        {"C:SCHED\\GS.EXE", "C:\\", "Could not change map: : Path not found"},   // no root
-        {longPath.c_str(), "C:\\", "Could not change map: : Path not found"},
+        {"SCHED\\NODIR\\GS.EXE", "C:\\", "Could not change map: C:\\SCHED\\NODIR: Path not found"},
+        {"D:\\SCHED\\GS.EXE", "C:\\", "Could not change map: D:\\SCHED\\GS.EXE: Path not found"}, // another drive
+        {"C:SCHED\\GS.EXE", "C:\\", "Could not change map: C:SCHED\\GS.EXE: Path not found"},    // no root
+        {longPath.c_str(), "C:\\", "Could not change map: SCHED\\DDDDDDDDDD"},                   // cut, see below
     };
     for (const FailedStart& c : cases) {
         ASSERT_EQ(dos::changeDirectory("C:\\"), dos::DosError::None);
@@ -510,6 +510,37 @@ TEST_F(SchedulerTest, StartsThatCannotRunReturnZeroAndChangeNothing) {
         EXPECT_EQ(machine->console().keyWaiting(), !reports) << c.path << ": a report waits for a key";
         while (machine->console().keyWaiting()) machine->console().readKey();
         EXPECT_TRUE(shownTexts().empty()) << c.path;
+    }
+}
+
+// While graphics run the text screen is hidden: a start a program asked for that cannot run is
+// named, with its path, in the kernel's box; the boot's own starts stay quiet.
+TEST_F(SchedulerTest, StartsThatCannotRunWhileGraphicsRunNameTheirPathInTheBox) {
+    startAll({DESK});
+    ASSERT_TRUE(dos::setVideoMode(dos::VideoMode::Svga640x480x256));
+    struct Case {
+        const char* path;
+        StartAsker asker;
+        const char* shown; // "" for no box
+    };
+    const Case cases[] = {
+        {"PROBES\\NOTPROG.EXE", StartAsker::Program, "Could not run program: C:\\PROBES\\NOTPROG.EXE: Invalid format"},
+        {"SCHED\\MISSING.EXE", StartAsker::Program, "Could not run program: C:\\SCHED\\MISSING.EXE: No such file or directory"},
+        {"PROBES\\APP_CURRENT.EXE", StartAsker::Program, "Could not run program: PROBES\\APP_CURRENT.EXE: No such file or directory"},
+        {"SCHED\\NODIR\\GS.EXE", StartAsker::Program, "Could not change map: C:\\SCHED\\NODIR: Path not found"},
+        {"PROBES\\NOTPROG.EXE", StartAsker::Boot, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(dos::changeDirectory("C:\\"), dos::DosError::None);
+        driver().requests.clear();
+        typeKeys("k");
+        EXPECT_EQ(startProgram(c.path, c.asker), 0) << c.path;
+        EXPECT_EQ(processTable().programCount, 1) << c.path;
+        std::vector<std::string> texts = shownTexts();
+        texts.erase(std::remove(texts.begin(), texts.end(), std::string("Kernel Message")), texts.end());
+        EXPECT_EQ(texts, c.shown[0] != 0 ? std::vector<std::string>{c.shown} : std::vector<std::string>{}) << c.path;
+        EXPECT_EQ(machine->console().keyWaiting(), c.shown[0] == 0) << c.path << ": the box takes its key";
+        while (machine->console().keyWaiting()) machine->console().readKey();
     }
 }
 

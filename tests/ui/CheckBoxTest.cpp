@@ -195,6 +195,24 @@ TEST_F(CheckBoxTest, APressAfterLeavingTogglesWithoutTheGrey) {
     EXPECT_EQ(c.state, 0);
 }
 
+TEST_F(CheckBoxTest, SetStateEndsAPressLeftOpenSoAHoverChangesNothing) {
+    // Pressed, slid off held (it toggles on), then the program turns it off itself.
+    pollAt(76, 47, true);
+    pollAt(100, 47, true);
+    ASSERT_EQ(c.state, 1);
+    c.setState(0);
+    EXPECT_EQ(c.pressFlag, 0);
+    clearRecords();
+    pollAt(76, 47, false);
+    EXPECT_EQ(c.state, 0) << "a mere hover does not switch it on again";
+    EXPECT_TRUE(driver().requests.empty());
+    // The next press is a press of its own, grey look included.
+    pollAt(76, 47, true);
+    EXPECT_EQ(requestLines(), look(2));
+    pollAt(76, 47, false);
+    EXPECT_EQ(c.state, 1);
+}
+
 TEST_F(CheckBoxTest, APressFromOutsideDraggedInPressesAtOnce) {
     pollAt(60, 30, true);
     EXPECT_EQ(c.state, 0);

@@ -100,7 +100,7 @@ TEST_F(TabStripTest, ALongCaptionIsCutAndASixthTabIsRefusedAndLogged) {
     EXPECT_EQ(s.nextLeft, before.nextLeft);
     EXPECT_EQ(std::string(s.tabs[4].caption), "eeee");
     ASSERT_EQ(kernel().log.size(), 1u);
-    EXPECT_NE(kernel().log[0].find("Tab strip full"), std::string::npos) << kernel().log[0];
+    EXPECT_EQ(kernel().log[0], "F Program (Ui Test) tab strip full: a sixth tab was refused") << "names its program";
     EXPECT_EQ(s.addTab(nullptr), 0);
     TabStrip other;
     other.init();

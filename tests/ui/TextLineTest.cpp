@@ -162,6 +162,23 @@ TEST_F(TextLineTest, CaretFollowsTheTextHoweverAligned) {
     EXPECT_EQ(requestLines(), (std::vector<std::string>{line(179, 64, 179, 73, 15)}));
 }
 
+TEST_F(TextLineTest, CaretOfATextWiderThanTheFieldStaysInsideIt) {
+    t.setBounds(83, 61, 60);
+    t.setText(std::string(25, 'w').c_str()); // 200 pixels in the stand-in font
+    for (int align : {0, 1, 2}) {
+        t.hAlign = int16_t(align);
+        for (int on : {1, 0}) {
+            clearRecords();
+            t.drawCaret(on);
+            const int colour = on ? 0 : 15;
+            EXPECT_EQ(requestLines(), (std::vector<std::string>{line(141, 64, 141, 73, colour)})) << align << on;
+        }
+    }
+    t.setText("");
+    t.hAlign = 0;
+    EXPECT_EQ(t.caretColumn(), 83 + 4) << "an empty text keeps the caret at the left";
+}
+
 TEST_F(TextLineTest, ActivateTakesRegistryColoursAndStartsTheCaret) {
     setColor(1, 21);
     setColor(2, 22);

@@ -121,6 +121,32 @@ TEST_F(WindowTest, CloseClickSlidOutAndBackCompletesLaterAndAsksForTheEnd) {
     EXPECT_EQ(kernel().count(KF_WINDOW_ACTION), 0u);
 }
 
+TEST_F(WindowTest, CloseBoxAnswersOnItsRectangleAndOnTheBoxItShows) {
+    struct Case {
+        int dx, dy; // from (R, T)
+        bool closes;
+    };
+    const Case cases[] = {
+        {-21, 8, true},  {-9, 19, true}, // the rectangle's corners
+        {-18, 4, GEN_309 ? false : true}, {-5, 17, GEN_309 ? false : true}, // the drawn box's corners
+        {-12, 6, GEN_309 ? false : true}, // on the drawn cross, above the rectangle
+        {-4, 10, false}, {-22, 12, false}, {-12, 20, false}, {-12, 3, false},
+    };
+    for (const Case& c : cases) {
+        w.closePressed = 0;
+        currentMailbox()->endFlag = 0;
+        pointerAt(R() + c.dx, T + c.dy, true);
+        w.pollClose();
+        pointerAt(R() + c.dx, T + c.dy, false);
+        EXPECT_EQ(w.pollClose(), c.closes ? 1 : 0) << c.dx << "," << c.dy;
+        EXPECT_EQ(currentMailbox()->endFlag, c.closes ? 1 : 0) << c.dx << "," << c.dy;
+    }
+    // The maximise box keeps its rectangle alone.
+    pointerAt(R() - 30, T + 5, true);
+    w.pollMaximize();
+    EXPECT_EQ(w.maximizePressed, 0);
+}
+
 TEST_F(WindowTest, InertButtonNeverLatches) {
     w.minimizeState = BUTTON_INERT;
     pointerAt(R() - 51 + 3, T + 10, true);
@@ -205,6 +231,29 @@ TEST_F(WindowTest, InitialValuesAndTitlesCutToTheirBuffer) {
     v.setTitle(longTitle.c_str());
     EXPECT_EQ(std::string(v.title), longTitle.substr(0, 79));
     EXPECT_EQ(v.icon, 0x1234) << "nothing written past the title";
+}
+
+TEST_F(WindowTest, ALongTitleIsCutAtAWordBeforeTheTitleButtonsAndLeavesNoGhost) {
+    w.setTitle("Slider Test Program Slider Test Program Slider Test Program Slider Test Program");
+    w.draw();
+    // 266 pixels from the shadow's column to the bar's end in 3.11, 268 to the minimise
+    // button in 3.09: 33 characters of the stand-in font.
+    const std::vector<GfxRequest> texts = requests(op(GfxOp::Text));
+    ASSERT_EQ(texts.size(), 2u);
+    for (const GfxRequest& t : texts) EXPECT_EQ(t.text, "Slider Test Program Slider...");
+    EXPECT_EQ(std::string(w.title).size(), 79u) << "the record keeps the whole title";
+    w.restoreBackground();
+    EXPECT_TRUE(screenIsUnder()) << "nothing of the title is left beyond the window";
+
+    // A title without a space is cut within its word; one that fits is drawn whole.
+    w.setTitle(std::string(60, 'q').c_str());
+    clearRecords();
+    w.draw();
+    EXPECT_EQ(requests(op(GfxOp::Text)).back().text, std::string(30, 'q') + "...");
+    w.setTitle("Ui Test");
+    clearRecords();
+    w.draw();
+    EXPECT_EQ(requests(op(GfxOp::Text)).back().text, "Ui Test");
 }
 
 #if MORVEL_LIBRARY != MORVEL_LIBRARY_309
@@ -308,16 +357,32 @@ TEST_F(WindowTest, RedrawInPlaceKeepsWhatTheWindowCoversAndMovingFreesIt) {
     EXPECT_EQ(driver().liveAreas(), 1u);
     EXPECT_EQ(w.savedX, L + 13);
 
-    // A zero size draws and saves nothing, gives back what it held, yet notes the place.
+    // A zero size draws and saves nothing, puts back what it held where it was saved (the
+    // window is then gone from the screen), yet notes the new place.
     clearRecords();
     w.width = 0;
     w.x = 5;
     w.draw();
-    EXPECT_EQ(driver().drawingCount(), 0u);
+    EXPECT_EQ(driver().count(op(GfxOp::PutArea)), 1u);
+    EXPECT_EQ(driver().drawingCount(), 1u);
     EXPECT_EQ(driver().count(op(GfxOp::SaveArea)), 0u);
     EXPECT_EQ(driver().liveAreas(), 0u);
     EXPECT_EQ(w.background, 0);
     EXPECT_EQ(w.savedX, 5);
+    clearRecords();
+    w.draw();
+    EXPECT_EQ(driver().drawingCount(), 0u) << "with nothing held a zero size draws nothing";
+
+    // Drawn once and then at a zero size: the screen is as it was, and a hide keeps it so.
+    driver().frame = under;
+    w.x = L;
+    w.width = W;
+    w.draw();
+    w.width = 0;
+    w.draw();
+    EXPECT_TRUE(screenIsUnder()) << "no picture of the window is left";
+    w.restoreBackground();
+    EXPECT_TRUE(screenIsUnder());
 }
 
 TEST_F(WindowTest, DrawTakesNoConventionalMemory) {

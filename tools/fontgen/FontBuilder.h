@@ -12,10 +12,14 @@ namespace fontgen {
 struct CellShape {
     int ascent = 0; // rows above the baseline
     int height = 0; // rows in all
+    int raise = 0;  // rows the source's letters stand above the cell's baseline
 };
 
-// Fails, with a message, when a character has no glyph in the font or a glyph's ink does
-// not fit the cell.
-bool buildFontFile(const PcfFont& font, CellShape cell, std::vector<uint8_t>& file, std::string& error);
+// Characters the font lacks come from the fallback font when one is given (a proportional
+// face without box drawing characters borrows them from a fixed one). Fails, with a message,
+// when neither has a glyph for a character or a glyph's ink does not fit the cell's rows; a
+// glyph whose ink reaches past its advance gets a cell wide enough for it.
+bool buildFontFile(const PcfFont& font, const PcfFont* fallback, CellShape cell, std::vector<uint8_t>& file,
+                   std::string& error);
 
 } // namespace fontgen

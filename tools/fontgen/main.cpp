@@ -1,5 +1,6 @@
-// morvel_fontgen SOURCE ASCENT HEIGHT OUTPUT
-// Writes the graphics driver's font file for one text size from a PCF bitmap font.
+// morvel_fontgen SOURCE ASCENT HEIGHT OUTPUT [FALLBACK [RAISE]]
+// Writes the graphics driver's font file for one text size from a PCF bitmap font, taking the
+// characters it lacks from the fallback font, with the letters RAISE rows above the baseline.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,14 +30,17 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
     fontgen::CellShape shape;
-    if (argc != 5 || !number(argv[2], shape.ascent) || !number(argv[3], shape.height)) {
-        std::fprintf(stderr, "usage: morvel_fontgen SOURCE.pcf[.gz] ASCENT HEIGHT OUTPUT\n");
+    if (argc < 5 || argc > 7 || !number(argv[2], shape.ascent) || !number(argv[3], shape.height) ||
+        (argc == 7 && !number(argv[6], shape.raise))) {
+        std::fprintf(stderr, "usage: morvel_fontgen SOURCE.pcf[.gz] ASCENT HEIGHT OUTPUT [FALLBACK.pcf[.gz] [RAISE]]\n");
         return 2;
     }
-    fontgen::PcfFont font;
+    fontgen::PcfFont font, fallback;
     std::string error;
     std::vector<uint8_t> file;
-    if (!fontgen::readPcf(argv[1], font, error) || !fontgen::buildFontFile(font, shape, file, error)) {
+    const bool withFallback = argc >= 6;
+    if (!fontgen::readPcf(argv[1], font, error) || (withFallback && !fontgen::readPcf(argv[5], fallback, error)) ||
+        !fontgen::buildFontFile(font, withFallback ? &fallback : nullptr, shape, file, error)) {
         std::fprintf(stderr, "morvel_fontgen: %s\n", error.c_str());
         return 1;
     }
