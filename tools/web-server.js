@@ -164,7 +164,14 @@ function main() {
     process.exit(1);
   });
   server.listen(options.port, options.host, () => {
-    console.log(`Morvel is served at ${addressText(options.host, server.address().port)}`);
+    const port = server.address().port;
+    const everywhere = options.host === '0.0.0.0' || options.host === '::';
+    console.log(`Morvel is served at ${addressText(everywhere ? '127.0.0.1' : options.host, port)}` +
+                (everywhere ? ' and on every address of this computer' : ''));
+    if (!['127.0.0.1', '::1', 'localhost'].includes(options.host)) {
+      console.log('A browser on another computer starts the page only over https: put a TLS proxy in front, ' +
+                  'or copy the site to an https host.');
+    }
   });
 }
 

@@ -6,6 +6,7 @@
   const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, integerScale, screenPoint } =
     globalThis.MorvelInput;
   const Text = globalThis.MorvelText;
+  const { startProblem, endNotice } = globalThis.MorvelStart;
 
   const DEFAULT_SPEED = 6000, SLOWEST = 60, FASTEST = 10000000;
   const LOG_LINES_KEPT = 1000;
@@ -30,7 +31,10 @@
 
   function setStatus(text) { statusLine.textContent = text; }
 
+  let lastMessage = '';
+
   function log(text, error = false) {
+    lastMessage = text;
     const atEnd = logBox.scrollTop + logBox.clientHeight >= logBox.scrollHeight - 4;
     const line = document.createElement('div');
     line.textContent = text;
@@ -238,10 +242,6 @@
 
   // ---- Starting the machine
 
-  function isolationMissing() {
-    return typeof SharedArrayBuffer === 'undefined' || !window.crossOriginIsolated;
-  }
-
   function cannotStart(why) {
     notice.replaceChildren();
     for (const text of why) {
@@ -264,28 +264,30 @@
 
   let worker = null;
 
-  function end(status) {
+  // One thing said: why the machine ended, and the one button that can help, if any.
+  function end(ended) {
     if (state.ended) return;
-    state.ended = { status };
+    state.ended = { status: ended.status, reason: ended.reason };
     releaseButtons();
-    $('ended-status').textContent = status === 0 ? 'Exit status 0' : `Exit status ${status}: see the machine's messages below`;
+    const says = endNotice(ended, lastMessage);
+    $('ended-headline').textContent = says.headline;
+    $('ended-detail').textContent = says.detail;
+    $('ended-detail').hidden = !says.detail;
+    const button = $('restart');
+    button.hidden = !says.action;
+    button.textContent = says.action === 'retry' ? 'Try again' : 'Start again';
     $('ended').hidden = false;
-    setStatus('Morvel has shut down.');
+    setStatus(says.headline);
   }
 
   function start() {
-    if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') {
-      cannotStart(['Morvel cannot start in this browser: it needs Web Workers and WebAssembly.']);
-      return;
-    }
-    if (isolationMissing()) {
-      cannotStart([
-        'Morvel cannot start in this page: its machine runs in a worker that waits for input on shared memory ' +
-          '(SharedArrayBuffer), which the browser grants only to a cross-origin isolated page.',
-        'Serve the site with tools/web.sh (or node tools/web-server.js DIR): it sends the two headers that ' +
-          'isolate the page (Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp). ' +
-          'Opening index.html as a file does not work.',
-      ]);
+    const problem = startProblem({
+      protocol: location.protocol, host: location.host, secure: window.isSecureContext,
+      isolated: window.crossOriginIsolated, shared: typeof SharedArrayBuffer !== 'undefined',
+      workers: typeof Worker !== 'undefined', wasm: typeof WebAssembly !== 'undefined',
+    });
+    if (problem) {
+      cannotStart(problem);
       return;
     }
     const input = new SharedArrayBuffer((4 + 4 * RING) * Int32Array.BYTES_PER_ELEMENT);
@@ -294,8 +296,9 @@
     worker.onmessage = (e) => hear(e.data || {});
     worker.onerror = (e) => {
       e.preventDefault();
-      log(`The machine's worker failed: ${e.message || 'worker.js could not be loaded'}`, true);
-      end(-1);
+      const why = `The machine's worker failed: ${e.message || 'worker.js could not be loaded'}.`;
+      log(why, true);
+      end({ status: -1, reason: why, retry: true });
     };
     worker.postMessage({ type: 'start', input, speed: speedOf(location.search) });
     setStatus('Starting the machine...');
@@ -312,7 +315,7 @@
       if (m.key === 'fullscreen') toggleFullscreen();
       else if (m.key === 'screenshot') screenshot();
       break;
-    case 'ended': end(m.status); break;
+    case 'ended': end({ status: m.status, reason: m.reason ? String(m.reason) : '', retry: Boolean(m.retry) }); break;
     default: break;
     }
   }

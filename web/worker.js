@@ -26,8 +26,10 @@ function log(text) {
   post({type: 'log', text: String(text)});
 }
 
-// Once, whether the machine says it (host/web/webio.js) or the module's exit does.
-function end(code) {
+// Once, whether the machine says it (host/web/webio.js) or the module's exit does. A machine
+// that could not start or was stopped by a fault gives the reason, and whether loading the page
+// again may help (a fetch that failed may work the next time).
+function end(code, reason = '', retry = false) {
   if (machine) {
     if (machine.morvelEnded) return;
     machine.morvelEnded = true;
@@ -35,14 +37,13 @@ function end(code) {
     return;
   }
   end.said = true;
-  post({type: 'ended', status: code});
+  post(reason ? {type: 'ended', status: code, reason: reason, retry: retry} : {type: 'ended', status: code});
 }
 
-// Said in the status line and among the machine's messages, which stay when the page shows the end.
-function fail(text) {
-  status(text);
+// Kept among the machine's messages too, which stay when the page shows the end.
+function fail(text, retry = false) {
   log(text);
-  end(FAILED);
+  end(FAILED, text, retry);
 }
 
 function describe(error) {
@@ -160,7 +161,7 @@ async function start(message) {
   try {
     buffer = await fetchPack();
   } catch (e) {
-    fail(`The drive could not be loaded: ${describe(e)}`);
+    fail(`The drive could not be loaded: ${describe(e)}.`, true);
     return;
   }
   let files;
@@ -168,14 +169,14 @@ async function start(message) {
     files = readPack(buffer);
   } catch (e) {
     if (!(e instanceof PackError)) throw e;
-    fail(`The drive pack ${DRIVE_PACK} is damaged: ${e.message}; the machine is not started`);
+    fail(`The drive pack ${DRIVE_PACK} on this site is damaged (${e.message}), so the machine was not started.`);
     return;
   }
   status('Starting the machine...');
   try {
     importScripts(MACHINE_SCRIPT);
   } catch (e) {
-    fail(`The machine could not be loaded: ${MACHINE_SCRIPT}: ${describe(e)}`);
+    fail(`The machine could not be loaded: ${MACHINE_SCRIPT}: ${describe(e)}.`, true);
     return;
   }
   machine = {
@@ -194,7 +195,7 @@ async function start(message) {
       }
       end(code);
     },
-    onAbort: () => end(FAILED),
+    onAbort: (what) => stopped(`Aborted(${what})`),
     // What main throws reaches the module's quit, then a promise the module has already
     // settled: it is said here or nowhere.
     quit: (code, thrown) => {
@@ -206,10 +207,12 @@ async function start(message) {
 }
 
 // The module failed outside its own handlers (an exception out of main, a fault in its start).
+// What follows the end is its consequence, and is not said.
 function stopped(error) {
-  if (error && error.name === 'ExitStatus') return;
-  log(`morvel: the machine stopped: ${describe(error)}`);
-  end(FAILED);
+  if ((error && error.name === 'ExitStatus') || end.said || (machine && machine.morvelEnded)) return;
+  const why = describe(error);
+  log(`morvel: the machine stopped: ${why}`);
+  end(FAILED, `The machine stopped: ${why}.`, true);
 }
 
 self.addEventListener('error', (event) => {

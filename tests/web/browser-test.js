@@ -33,7 +33,7 @@ function checkArguments(argv) {
     [path.join(nativeDir, 'morvel'), 'the native build\'s morvel'],
     [path.join(nativeDir, 'drive'), 'the native build\'s drive'],
     [path.join(webDir, 'site', 'index.html'), 'the web build\'s page (tools/web.sh --build-only makes it)'],
-    [CHROMIUM, 'chromium (tools/setup.sh --web installs it)'],
+    [CHROMIUM, 'chromium (tools/setup.sh --web-test installs it)'],
   ];
   for (const [file, what] of need) if (!fs.existsSync(file)) fail(`${what} is missing: no ${file}`);
   return { morvel: need[0][0], drive: need[1][0], site: path.join(webDir, 'site') };
@@ -302,6 +302,44 @@ async function runStory(page, out, folder, expected, server, figures = null) {
   console.log(`ok: ${folder}: the shell shut down, the page shows the farewell and reported its end, status 0`);
 }
 
+// A name of this computer that is not localhost: the browser must not count the page as secure.
+const PLAIN_NAME = 'morvel.test';
+
+// What a visitor is told when the page cannot start, or the drive cannot be used: the cause
+// itself, and only a button that can help.
+async function noticesSayTheCause(browser, site, url, out) {
+  const insecure = await browser.newPage();
+  await insecure.goto(url.replace('127.0.0.1', PLAIN_NAME));
+  const said = await insecure.locator('#notice').innerText();
+  if (!/plain http from morvel\.test/.test(said) || /tools\/web\.sh/.test(said)) {
+    fail(`a page over plain http from ${PLAIN_NAME} said: ${JSON.stringify(said)}`);
+  }
+  await insecure.close();
+  const damaged = path.join(out, 'damaged-site');
+  fs.cpSync(site, damaged, { recursive: true });
+  const pack = fs.readFileSync(path.join(damaged, 'drive.pack'));
+  fs.writeFileSync(path.join(damaged, 'drive.pack'), pack.subarray(0, pack.length - 1));
+  const { server, address } = startServer(damaged);
+  try {
+    const page = await browser.newPage();
+    await page.goto(await address);
+    await page.waitForFunction(() => window.morvel.ended, null, { timeout: PATIENCE_MS });
+    const shown = await page.evaluate(() => ({
+      notice: document.getElementById('ended').innerText.trim(),
+      status: document.getElementById('status').textContent,
+      button: !document.getElementById('restart').hidden,
+    }));
+    const reason = /^The drive pack drive\.pack on this site is damaged \(the record at byte \d+ \(.+\) says \d+ bytes, and \d+ follow\), so the machine was not started\.$/;
+    if (!reason.test(shown.notice) || shown.status !== shown.notice || shown.button) {
+      fail(`a damaged drive pack was told as ${JSON.stringify(shown)}`);
+    }
+    await page.close();
+  } finally {
+    server.kill();
+  }
+  console.log('ok: plain http from another name and a damaged drive pack are each told by their cause alone');
+}
+
 async function main() {
   const build = checkArguments(process.argv.slice(2));
   const out = process.env.MORVEL_WEB_OUT || path.join(os.tmpdir(), 'morvel-web-story');
@@ -318,7 +356,9 @@ async function main() {
   const heard = []; // the page's own complaints, for a failure's message
   try {
     const url = await address;
-    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true });
+    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true,
+                                      args: [`--host-resolver-rules=MAP ${PLAIN_NAME} 127.0.0.1`] });
+    await noticesSayTheCause(browser, build.site, url, out);
     // At full speed, with the figures; then on a page slowed down as on a slow computer, where
     // the bands of the screen come faster than the page draws them, and are drawn together.
     const figures = {};

@@ -12,7 +12,7 @@ if [ $# -ne 2 ]; then
 fi
 for tool in node npm /usr/bin/chromium; do
   if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; tools/setup.sh --web installs it"
+    echo "FAIL: $tool is missing; tools/setup.sh --web-test installs it"
     exit 1
   fi
 done

@@ -98,7 +98,7 @@ async function goodPackReachesTheDrive() {
 async function damagedPacksStartNothing() {
   const good = record('MORVEL/KERNEL.EXE', [1, 2, 3]);
   const cases = [
-    {what: 'no drive pack', pack: null, says: /^The drive could not be loaded: drive\.pack answered 404/},
+    {what: 'no drive pack', pack: null, says: /^The drive could not be loaded: drive\.pack answered 404/, retry: true},
     {what: 'an empty pack', pack: Buffer.alloc(0), says: /holds no files/},
     {what: 'a length cut short', pack: Buffer.concat([good, Buffer.from([5, 0])]), says: /record at byte 28 is cut short/},
     {what: 'a path cut short', pack: good.subarray(0, 10), says: /record at byte 0 is cut short/},
@@ -118,10 +118,12 @@ async function damagedPacksStartNothing() {
   for (const c of cases) {
     const messages = await run({pack: c.pack});
     assert.strictEqual(ofType(messages, 'booted').length, 0, c.what + ': the machine started');
-    const said = texts(messages, 'status');
-    assert.match(said[said.length - 1], c.says, c.what);
-    assert.deepStrictEqual(texts(messages, 'log'), [said[said.length - 1]], c.what);
-    assert.deepStrictEqual(ofType(messages, 'ended'), [{type: 'ended', status: -1}], c.what);
+    const ended = ofType(messages, 'ended');
+    assert.strictEqual(ended.length, 1, c.what);
+    assert.strictEqual(ended[0].status, -1, c.what);
+    assert.match(ended[0].reason, c.says, c.what);
+    assert.strictEqual(ended[0].retry, Boolean(c.retry), c.what + ': whether loading again may help');
+    assert.deepStrictEqual(texts(messages, 'log'), [ended[0].reason], c.what);
   }
 }
 
@@ -135,23 +137,27 @@ async function everyStopEndsOnce() {
               module.onExit(3);`,
      ended: 3, logs: ['last screen 3']},
     {what: 'an abort', ending: `module.onAbort('boom'); throw new Error('Aborted(boom)');`, ended: -1,
-     logs: ['morvel: the machine stopped: Aborted(boom)']},
+     reason: 'The machine stopped: Aborted(boom).', logs: ['morvel: the machine stopped: Aborted(boom)']},
     {what: 'an exception out of main',
      ending: `try { module.quit(1, new Error('thrown out of main')); } catch (e) { if (e.message !== 'thrown out of main') throw e; }`,
-     ended: -1, logs: ['morvel: the machine stopped: thrown out of main']},
+     ended: -1, reason: 'The machine stopped: thrown out of main.', logs: ['morvel: the machine stopped: thrown out of main']},
     {what: 'an exception later', ending: `setTimeout(() => { throw new Error('lost'); }, 10);`, ended: -1,
-     logs: ['morvel: the machine stopped: lost']},
+     reason: 'The machine stopped: lost.', logs: ['morvel: the machine stopped: lost']},
     {what: 'a rejection later', ending: `setTimeout(() => Promise.reject(new Error('refused')), 10);`, ended: -1,
-     logs: ['morvel: the machine stopped: refused']},
+     reason: 'The machine stopped: refused.', logs: ['morvel: the machine stopped: refused']},
+    {what: 'a fault after the machine said its end', ended: 0,
+     ending: `module.morvelEnded = true; postMessage({type: 'ended', status: 0}); throw new Error('late');`}
   ];
   for (const c of cases) {
     const messages = await run({pack, ending: c.ending});
-    assert.deepStrictEqual(ofType(messages, 'ended'), [{type: 'ended', status: c.ended}], c.what);
+    const ended = c.reason ? {type: 'ended', status: c.ended, reason: c.reason, retry: true} : {type: 'ended', status: c.ended};
+    assert.deepStrictEqual(ofType(messages, 'ended'), [ended], c.what);
     assert.deepStrictEqual(texts(messages, 'log'), c.logs || [], c.what);
   }
   const missing = await run({pack, script: false});
-  assert.match(texts(missing, 'status').pop(), /^The machine could not be loaded: morvel\.js/);
-  assert.deepStrictEqual(ofType(missing, 'ended'), [{type: 'ended', status: -1}]);
+  const [ended] = ofType(missing, 'ended');
+  assert.match(ended.reason, /^The machine could not be loaded: morvel\.js/);
+  assert.strictEqual(ended.retry, true);
 }
 
 (async () => {

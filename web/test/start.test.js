@@ -1,0 +1,44 @@
+'use strict';
+const assert = require('node:assert');
+const { test } = require('node:test');
+const { startProblem, endNotice } = require('../start.js');
+
+test('the page says the real reason it cannot start', () => {
+  const fine = { protocol: 'https:', host: 'example.org', secure: true, isolated: true, shared: true, workers: true, wasm: true };
+  const cases = [
+    // what differs from a page that starts, what the first line must say
+    [{}, null],
+    [{ protocol: 'http:', host: 'localhost:8080' }, null],
+    [{ wasm: false }, /needs Web Workers and WebAssembly/],
+    [{ protocol: 'file:', secure: false, isolated: false, shared: false }, /file opened directly/],
+    [{ protocol: 'http:', host: '192.168.1.20:8080', secure: false, isolated: false, shared: false },
+     /plain http from 192\.168\.1\.20:8080.*secure page/],
+    [{ isolated: false, shared: false }, /this server sends no isolation headers/],
+    [{ shared: false }, /this server sends no isolation headers/],
+  ];
+  for (const [differs, says] of cases) {
+    const lines = startProblem({ ...fine, ...differs });
+    if (says === null) assert.strictEqual(lines, null, JSON.stringify(differs));
+    else assert.match(lines[0], says, JSON.stringify(differs));
+  }
+  const insecure = startProblem({ ...fine, protocol: 'http:', host: '10.0.0.2', secure: false, isolated: false, shared: false });
+  assert.doesNotMatch(insecure.join(' '), /tools\/web\.sh/, 'a visitor who served it right is not told to serve it');
+});
+
+test('an end says one thing, and offers only what can help', () => {
+  const cases = [
+    // the worker's end, the last message, headline, detail, button
+    [{ status: 0 }, '', 'Morvel has shut down.', '', 'restart'],
+    [{ status: -1, reason: 'The drive pack drive.pack on this site is damaged (it holds no files).' }, 'anything',
+     'The drive pack drive.pack on this site is damaged (it holds no files).', '', null],
+    [{ status: -1, reason: 'The drive could not be loaded: Failed to fetch.', retry: true }, '',
+     'The drive could not be loaded: Failed to fetch.', '', 'retry'],
+    [{ status: -1, reason: 'The machine stopped: Aborted(boom).', retry: true }, '', 'The machine stopped: Aborted(boom).', '', 'retry'],
+    [{ status: 3 }, 'morvel: no graphics driver  ', 'Morvel stopped with status 3.', 'Its last message: morvel: no graphics driver',
+     'restart'],
+    [{ status: 3 }, '', 'Morvel stopped with status 3.', '', 'restart'],
+  ];
+  for (const [ended, last, headline, detail, action] of cases) {
+    assert.deepStrictEqual(endNotice(ended, last), { headline, detail, action }, JSON.stringify(ended));
+  }
+});
