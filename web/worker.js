@@ -9,6 +9,7 @@ const MACHINE_SCRIPT = 'morvel.js';
 const DRIVE_ROOT = '/C';
 const LONGEST_PATH = 4096;
 const PROGRESS_STEP = 0.05; // of the pack: how often the loading progress is said
+const PROGRESS_BYTES = 64 * 1024; // the same when the pack's size is not known
 const FAILED = -1;
 
 let started = false;
@@ -127,8 +128,10 @@ async function fetchPack() {
   status('Loading the drive...');
   const response = await fetch(DRIVE_PACK);
   if (!response.ok) throw new Error(`${DRIVE_PACK} answered ${response.status} ${response.statusText}`.trim());
-  const total = Number(response.headers.get('Content-Length')) || 0;
-  if (!response.body || !response.body.getReader || total === 0) return response.arrayBuffer();
+  // A compressed answer's length is not the pack's: then the bytes so far are said instead.
+  const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+  const total = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+  if (!response.body || !response.body.getReader) return response.arrayBuffer();
   const reader = response.body.getReader();
   const chunks = [];
   let received = 0;
@@ -138,9 +141,12 @@ async function fetchPack() {
     if (done) break;
     chunks.push(value);
     received += value.byteLength;
-    if (received / total - said >= PROGRESS_STEP) {
+    if (total && received / total - said >= PROGRESS_STEP) {
       said = received / total;
       status(`Loading the drive... ${Math.min(100, Math.floor(said * 100))}%`);
+    } else if (!total && received - said >= PROGRESS_BYTES) {
+      said = received;
+      status(`Loading the drive... ${Math.round(received / 1024)} KB`);
     }
   }
   const whole = new Uint8Array(received);

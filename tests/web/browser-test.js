@@ -21,6 +21,8 @@ const PAUSE_MS = 3000; // a settled screen that is not yet the expected one may 
 const IDLE_SECONDS = 10;
 const SLOW_CPU = 8; // the story's page runs this many times slower than the machine can
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
+const SECOND_VISIT_BYTES = 10 * 1024;
+const SITE_REQUESTS = 9; // the page, its style and scripts, the worker, the machine, its module, the drive
 
 class Failure extends Error {}
 const fail = (text) => { throw new Failure(text); };
@@ -302,6 +304,38 @@ async function runStory(page, out, folder, expected, server, figures = null) {
   console.log(`ok: ${folder}: the shell shut down, the page shows the farewell and reported its end, status 0`);
 }
 
+// The bytes a visitor's browser receives (headers and bodies as they came, compressed) on a
+// first visit and on a second one in the same profile, each until the desktop's first screen.
+async function visitBytes(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  const page = await context.newPage();
+  let visit = null;
+  const pending = [];
+  page.on('requestfinished', (r) => pending.push(r.sizes().then((s) => {
+    visit.received += s.responseHeadersSize + Math.max(0, s.responseBodySize);
+    visit.requests += 1;
+  })));
+  const visits = [];
+  for (const n of [1, 2]) {
+    visit = { received: 0, requests: 0 };
+    await page.goto(url);
+    await page.waitForFunction(() => window.morvel.mode && window.morvel.mode.graphics, null, { timeout: 2 * PATIENCE_MS });
+    await page.waitForLoadState('networkidle');
+    await Promise.all(pending.splice(0));
+    visits.push(visit);
+  }
+  await context.close();
+  if (visits[0].requests < SITE_REQUESTS || visits[1].requests < SITE_REQUESTS) {
+    fail(`the visits counted ${visits[0].requests} and ${visits[1].requests} requests, not all ${SITE_REQUESTS} of the site`);
+  }
+  if (visits[1].received >= SECOND_VISIT_BYTES) {
+    fail(`a second visit received ${visits[1].received} bytes, not under ${SECOND_VISIT_BYTES}`);
+  }
+  console.log(`ok: a second visit received ${visits[1].received} bytes in ${visits[1].requests} requests ` +
+              `(the first ${visits[0].received} in ${visits[0].requests})`);
+  return visits;
+}
+
 // A name of this computer that is not localhost: the browser must not count the page as secure.
 const PLAIN_NAME = 'morvel.test';
 
@@ -359,6 +393,7 @@ async function main() {
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true,
                                       args: [`--host-resolver-rules=MAP ${PLAIN_NAME} 127.0.0.1`] });
     await noticesSayTheCause(browser, build.site, url, out);
+    const visits = await visitBytes(browser, url);
     // At full speed, with the figures; then on a page slowed down as on a slow computer, where
     // the bands of the screen come faster than the page draws them, and are drawn together.
     const figures = {};
