@@ -3,7 +3,7 @@
 (function () {
   'use strict';
 
-  const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, integerScale, screenPoint } =
+  const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, shownSize, screenPoint } =
     globalThis.MorvelInput;
   const Text = globalThis.MorvelText;
   const { startProblem, endNotice } = globalThis.MorvelStart;
@@ -12,6 +12,8 @@
   const LOG_LINES_KEPT = 1000;
   const RETRY_MS = 10;
   const SHOT_COUNTER = 'morvel.nextScreenshot';
+  const SCALE_CHOICE = 'morvel.scale';
+  const SCALES = ['fit', 'whole'];
   const TEXT_LINE_HEIGHT = 1.2; // of the font size
 
   const $ = (id) => document.getElementById(id);
@@ -23,7 +25,7 @@
     mode: null, ready: false, ended: null, frames: 0,
     screenPixels() {
       if (!state.mode || !state.mode.graphics) return null;
-      return context.getImageData(0, 0, canvas.width, canvas.height).data;
+      return context.getImageData(0, 0, source.width, source.height).data;
     },
     textScreen() { return lastText ? Text.lines(lastText.cells).join('\n') : null; },
   };
@@ -38,7 +40,10 @@
     const atEnd = logBox.scrollTop + logBox.clientHeight >= logBox.scrollHeight - 4;
     const line = document.createElement('div');
     line.textContent = text;
-    if (error) line.className = 'error';
+    if (error) {
+      line.className = 'error';
+      $('messages').open = true;
+    }
     logBox.append(line);
     while (logBox.childElementCount > LOG_LINES_KEPT) logBox.firstElementChild.remove();
     if (atEnd) logBox.scrollTop = logBox.scrollHeight;
@@ -46,8 +51,17 @@
 
   // ---- The screen
 
-  const context = canvas.getContext('2d', { alpha: false });
-  let image = null; // the whole screen at 1x; bands are copied in, then drawn
+  // The screen at 1x, never shown: the bands are copied in, then drawn onto the shown canvas at
+  // a whole multiple without smoothing, which the browser scales the rest of the way.
+  const source = document.createElement('canvas');
+  const context = source.getContext('2d', { alpha: false });
+  const shown = canvas.getContext('2d', { alpha: false });
+  let image = null; // the whole screen at 1x
+  let backing = 1;
+  let scaleChoice = 'fit';
+  try {
+    if (SCALES.includes(localStorage.getItem(SCALE_CHOICE))) scaleChoice = localStorage.getItem(SCALE_CHOICE);
+  } catch { /* no storage: the choice lasts as long as the page */ }
   let dirtyTop = Infinity, dirtyBottom = 0, drawPending = false;
   let lastText = null;
   let charWidthPerPx = 0;
@@ -56,10 +70,16 @@
   function layout() {
     const width = box.clientWidth, height = box.clientHeight;
     if (state.mode && state.mode.graphics) {
-      const ratio = window.devicePixelRatio || 1;
-      const k = integerScale(width, height, canvas.width, canvas.height, ratio);
-      canvas.style.width = `${(canvas.width * k) / ratio}px`;
-      canvas.style.height = `${(canvas.height * k) / ratio}px`;
+      const size = shownSize(scaleChoice, width, height, source.width, source.height, window.devicePixelRatio || 1);
+      canvas.style.width = `${size.width}px`;
+      canvas.style.height = `${size.height}px`;
+      canvas.style.imageRendering = size.crisp ? 'pixelated' : 'auto';
+      if (size.backing !== backing || canvas.width !== source.width * size.backing) {
+        backing = size.backing;
+        canvas.width = source.width * backing;
+        canvas.height = source.height * backing;
+        drawShown(0, source.height);
+      }
     } else if (!textScreen.hidden) {
       if (!charWidthPerPx) charWidthPerPx = measureCharacter();
       const size = Math.floor(Math.min(width / (Text.COLUMNS * charWidthPerPx), height / (Text.ROWS * TEXT_LINE_HEIGHT)));
@@ -91,11 +111,14 @@
     canvas.hidden = !graphics;
     textScreen.hidden = graphics;
     if (graphics) {
-      canvas.width = width;
-      canvas.height = height;
+      source.width = width;
+      source.height = height;
+      canvas.width = width * backing;
+      canvas.height = height * backing;
       image = context.createImageData(width, height);
       for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
       context.putImageData(image, 0, 0);
+      drawShown(0, height);
       dirtyTop = Infinity;
       dirtyBottom = 0;
     } else {
@@ -130,8 +153,25 @@
     drawPending = false;
     if (!image || dirtyTop >= dirtyBottom) return;
     context.putImageData(image, 0, 0, 0, dirtyTop, image.width, dirtyBottom - dirtyTop);
+    drawShown(dirtyTop, dirtyBottom);
     dirtyTop = Infinity;
     dirtyBottom = 0;
+  }
+
+  // Rows top .. bottom-1 of the 1x screen onto the shown canvas.
+  function drawShown(top, bottom) {
+    if (bottom <= top) return;
+    shown.imageSmoothingEnabled = false;
+    shown.drawImage(source, 0, top, source.width, bottom - top, 0, top * backing, source.width * backing, (bottom - top) * backing);
+  }
+
+  function chooseScale(how) {
+    if (!SCALES.includes(how)) return;
+    scaleChoice = how;
+    try {
+      localStorage.setItem(SCALE_CHOICE, how);
+    } catch { /* kept for this page only */ }
+    layout();
   }
 
   function drawText(t) {
@@ -184,6 +224,12 @@
     if (!state.mode.graphics) drawText(lastText);
   }
 
+  const scaleBox = $('scale');
+  scaleBox.value = scaleChoice;
+  scaleBox.addEventListener('change', () => {
+    chooseScale(scaleBox.value);
+    scaleBox.blur(); // the keys are the shell's again
+  });
   new ResizeObserver(layout).observe(box);
   window.addEventListener('resize', layout);
 
@@ -219,7 +265,7 @@
     }
     drawBands();
     const name = nextShotName();
-    canvas.toBlob((blob) => {
+    source.toBlob((blob) => {
       if (!blob) {
         setStatus('The browser could not make the screenshot.');
         return;
@@ -277,6 +323,7 @@
     button.hidden = !says.action;
     button.textContent = says.action === 'retry' ? 'Try again' : 'Start again';
     $('ended').hidden = false;
+    if (ended.status !== 0) $('messages').open = true;
     setStatus(says.headline);
   }
 
@@ -333,7 +380,7 @@
 
   function pointerTo(e) {
     if (!state.mode || !state.mode.graphics) return;
-    const p = screenPoint(e.clientX, e.clientY, canvas.getBoundingClientRect(), canvas.width, canvas.height);
+    const p = screenPoint(e.clientX, e.clientY, canvas.getBoundingClientRect(), source.width, source.height);
     if (lastPoint && lastPoint.x === p.x && lastPoint.y === p.y) return;
     lastPoint = p;
     send(EVENT.MOVE, p.x, p.y);

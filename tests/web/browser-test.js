@@ -22,6 +22,7 @@ const IDLE_SECONDS = 10;
 const SLOW_CPU = 8; // the story's page runs this many times slower than the machine can
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
 const SECOND_VISIT_BYTES = 10 * 1024;
+const FIT_VIEWPORT = { width: 1920, height: 970 }; // a maximised window
 const SITE_REQUESTS = 9; // the page, its style and scripts, the worker, the machine, its module, the drive
 
 class Failure extends Error {}
@@ -246,6 +247,8 @@ async function openPage(browser, url, heard, slowCpu = 1) {
   page.on('pageerror', (e) => heard.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') heard.push(`console: ${m.text()}`); });
   await page.addInitScript({ content: PAGE_HELPERS });
+  // The story is told at whole multiples: 2x, then 1x.
+  await page.addInitScript(() => localStorage.setItem('morvel.scale', 'whole'));
   if (slowCpu > 1) {
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowCpu });
@@ -336,6 +339,53 @@ async function visitBytes(browser, url) {
   return visits;
 }
 
+// "Fit" in a maximised window: the screen as large as the screen's box allows, its aspect kept,
+// the shown canvas the 1x screen at a whole multiple; the host's arrow hidden over it; the
+// visitor's choice of a whole multiple kept across a reload.
+async function fitFillsTheWindow(browser, url) {
+  const page = await browser.newPage({ viewport: FIT_VIEWPORT });
+  await page.goto(url);
+  const shown = async () => {
+    await page.waitForFunction(() => window.morvel.mode && window.morvel.mode.graphics && window.morvel.frames > 0,
+                               null, { timeout: 2 * PATIENCE_MS });
+    await sleep(SETTLE_GAP_MS);
+    return page.evaluate(() => {
+      const box = document.getElementById('screen-box'), canvas = document.getElementById('screen');
+      const r = canvas.getBoundingClientRect();
+      // Every pixel of the shown canvas is the 1x screen's pixel under it.
+      const k = canvas.width / window.morvel.mode.width;
+      const big = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const small = window.morvel.screenPixels();
+      let wrong = 0;
+      for (let y = 0; y < canvas.height; ++y) {
+        for (let x = 0; x < canvas.width; ++x) {
+          const i = (y * canvas.width + x) * 4, j = (Math.floor(y / k) * window.morvel.mode.width + Math.floor(x / k)) * 4;
+          if (big[i] !== small[j] || big[i + 1] !== small[j + 1] || big[i + 2] !== small[j + 2]) ++wrong;
+        }
+      }
+      return { boxWidth: box.clientWidth, boxHeight: box.clientHeight, width: r.width, height: r.height, k, wrong,
+               cursor: getComputedStyle(canvas).cursor, choice: document.getElementById('scale').value };
+    });
+  };
+  const fit = await shown();
+  const s = Math.min(fit.boxWidth / 640, fit.boxHeight / 480);
+  const fills = Math.abs(fit.width - 640 * s) < 1 && Math.abs(fit.height - 480 * s) < 1 &&
+                (Math.abs(fit.width - fit.boxWidth) < 1 || Math.abs(fit.height - fit.boxHeight) < 1);
+  if (!fills || fit.choice !== 'fit' || fit.cursor !== 'none' || fit.wrong !== 0) {
+    fail(`"fit" in a ${FIT_VIEWPORT.width}x${FIT_VIEWPORT.height} viewport: ${JSON.stringify(fit)}`);
+  }
+  await page.selectOption('#scale', 'whole');
+  await page.reload();
+  const whole = await shown();
+  if (whole.choice !== 'whole' || whole.width !== 640 * Math.floor(s) || whole.wrong !== 0) {
+    fail(`a whole multiple chosen and the page loaded again: ${JSON.stringify(whole)}`);
+  }
+  await page.close();
+  console.log(`ok: "fit" shows the screen ${fit.width.toFixed(1)}x${fit.height.toFixed(1)} in a box of ` +
+              `${fit.boxWidth}x${fit.boxHeight} (drawn at ${fit.k}x), no host arrow over it; a whole multiple, once ` +
+              `chosen, is kept across a reload (${whole.width}x${whole.height})`);
+}
+
 // A name of this computer that is not localhost: the browser must not count the page as secure.
 const PLAIN_NAME = 'morvel.test';
 
@@ -394,6 +444,7 @@ async function main() {
                                       args: [`--host-resolver-rules=MAP ${PLAIN_NAME} 127.0.0.1`] });
     await noticesSayTheCause(browser, build.site, url, out);
     const visits = await visitBytes(browser, url);
+    await fitFillsTheWindow(browser, url);
     // At full speed, with the figures; then on a page slowed down as on a slow computer, where
     // the bands of the screen come faster than the page draws them, and are drawn together.
     const figures = {};
