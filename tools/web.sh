@@ -34,6 +34,11 @@ if [ -z "$native" ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_TESTS=OFF -DMORVEL_BENCH=OFF >/dev/null
 fi
 cmake --build "$native" --target morvel_drive_data
+# The page's npm packages, from the committed lock, installed again only when it changed.
+if ! cmp -s web/package-lock.json web/node_modules/.installed-lock 2>/dev/null; then
+  (cd web && npm ci --no-audit --no-fund --silent)
+  cp web/package-lock.json web/node_modules/.installed-lock
+fi
 # The browser build.
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-web

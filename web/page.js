@@ -6,11 +6,12 @@
   const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, shownSize, screenPoint } =
     globalThis.MorvelInput;
   const Text = globalThis.MorvelText;
-  const { startProblem, endNotice } = globalThis.MorvelStart;
+  const { startProblem, isolationComing, endNotice } = globalThis.MorvelStart;
 
   const DEFAULT_SPEED = 6000, SLOWEST = 60, FASTEST = 10000000;
   const LOG_LINES_KEPT = 1000;
   const RETRY_MS = 10;
+  const ISOLATION_PATIENCE_MS = 8000; // for the service worker to isolate the page and load it again
   const SHOT_COUNTER = 'morvel.nextScreenshot';
   const SCALE_CHOICE = 'morvel.scale';
   const SCALES = ['fit', 'whole'];
@@ -327,12 +328,19 @@
     setStatus(says.headline);
   }
 
-  function start() {
-    const problem = startProblem({
+  function start(waited = false) {
+    const where = {
       protocol: location.protocol, host: location.host, secure: window.isSecureContext,
       isolated: window.crossOriginIsolated, shared: typeof SharedArrayBuffer !== 'undefined',
       workers: typeof Worker !== 'undefined', wasm: typeof WebAssembly !== 'undefined',
-    });
+      serviceWorkers: Boolean(navigator.serviceWorker), waited,
+    };
+    if (isolationComing(where)) {
+      setStatus('Preparing the page for the machine (once, on this host)...');
+      setTimeout(() => start(true), ISOLATION_PATIENCE_MS);
+      return;
+    }
+    const problem = startProblem(where);
     if (problem) {
       cannotStart(problem);
       return;

@@ -6,7 +6,8 @@
 
   // Why the machine cannot start in a page of these properties, as lines to show, or null.
   // `where`: { protocol, host, secure (isSecureContext), isolated (crossOriginIsolated),
-  // shared (SharedArrayBuffer exists), workers, wasm }.
+  // shared (SharedArrayBuffer exists), workers, wasm, serviceWorkers (the page may have one,
+  // which isolates it on a host without the headers), waited (for that worker, in vain) }.
   function startProblem(where) {
     if (!where.workers || !where.wasm) {
       return ['Morvel cannot start in this browser: it needs Web Workers and WebAssembly.'];
@@ -22,12 +23,24 @@
               'Open the page over https, or as http://localhost on the computer that serves it.'];
     }
     if (!where.isolated || !where.shared) {
-      return ['Morvel cannot start here: its machine waits for input on shared memory, which the browser grants ' +
-                'only to a cross-origin isolated page, and this server sends no isolation headers ' +
-                '(Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp).',
-              'Serve the site with tools/web.sh, or from a host that sends those two headers.'];
+      const lines = ['Morvel cannot start here: its machine waits for input on shared memory, which the browser grants ' +
+                       'only to a cross-origin isolated page, and this server sends no isolation headers ' +
+                       '(Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp).'];
+      lines.push(where.serviceWorkers
+        ? 'The page could not isolate itself with its service worker either (a private window may refuse it). ' +
+            'Try a normal window, or serve the site from a host that sends those two headers.'
+        : 'This browser lets the page no service worker, which would isolate it: serve the site with tools/web.sh, ' +
+            'or from a host that sends those two headers.');
+      return lines;
     }
     return null;
+  }
+
+  // Whether the page is about to be isolated by its service worker and loaded again: then it
+  // waits a while before it says it cannot start.
+  function isolationComing(where) {
+    return Boolean(where.secure && where.serviceWorkers && (!where.isolated || !where.shared) && !where.waited &&
+                   where.workers && where.wasm && where.protocol !== 'file:');
   }
 
   // What the page shows once the machine has ended: { headline, detail, action }, where action
@@ -44,5 +57,5 @@
              detail: why ? `Its last message: ${why}` : '', action: 'restart' };
   }
 
-  Object.assign(exports, { startProblem, endNotice });
+  Object.assign(exports, { startProblem, isolationComing, endNotice });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.MorvelStart = {}));

@@ -23,7 +23,7 @@ const SLOW_CPU = 8; // the story's page runs this many times slower than the mac
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
 const SECOND_VISIT_BYTES = 10 * 1024;
 const FIT_VIEWPORT = { width: 1920, height: 970 }; // a maximised window
-const SITE_REQUESTS = 9; // the page, its style and scripts, the worker, the machine, its module, the drive
+const SITE_REQUESTS = 11; // the page, its style, its five scripts, the worker, the machine, its module, the drive
 
 class Failure extends Error {}
 const fail = (text) => { throw new Failure(text); };
@@ -73,20 +73,25 @@ function checkComparer(pictures) {
   }
 }
 
-function startServer(site) {
-  const server = spawn(process.execPath, [path.join(__dirname, '..', '..', 'tools', 'web-server.js'),
-                                          '--port', '0', '--host', '127.0.0.1', site],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
+// The repository's server on a site folder, or with `plain` python's static server, which sends
+// no isolation headers (as a free static host): { server, address }.
+function startServer(site, plain = false) {
+  const server = plain
+    ? spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site],
+            { stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawn(process.execPath, [path.join(__dirname, '..', '..', 'tools', 'web-server.js'), '--port', '0',
+                               '--host', '127.0.0.1', site], { stdio: ['ignore', 'pipe', 'pipe'] });
   const address = new Promise((resolve, reject) => {
     let said = '';
     const timer = setTimeout(() => reject(new Failure(`the web server named no address within 10 s: ${said}`)), 10000);
     const hear = (chunk) => {
       said += chunk;
-      const m = said.match(/Morvel is served at (http:\/\/\S+)/);
-      if (m) { clearTimeout(timer); resolve(m[1]); }
+      const m = plain ? said.match(/Serving HTTP on \S+ port (\d+)/) : said.match(/Morvel is served at (http:\/\/\S+)/);
+      if (m) { clearTimeout(timer); resolve(plain ? `http://127.0.0.1:${m[1]}/` : m[1]); }
     };
     server.stdout.on('data', hear);
     server.stderr.on('data', (chunk) => { said += chunk; });
+    server.on('error', (e) => { clearTimeout(timer); reject(new Failure(`the web server could not start: ${e.message}`)); });
     server.on('exit', (status) => { clearTimeout(timer); reject(new Failure(`the web server ended with status ${status}: ${said}`)); });
   });
   return { server, address };
@@ -140,7 +145,9 @@ window.__story = (() => {
     // The page's time since navigation when the screen first shows the reference, or null.
     async firstMatch(masks, until) {
       while (performance.now() < until) {
-        if (window.morvel.mode && window.morvel.mode.graphics && same(screen(), reference, masks)) return performance.now();
+        if (window.morvel.mode && window.morvel.mode.graphics && same(screen(), reference, masks)) {
+          return { sinceNavigation: performance.now(), at: performance.timeOrigin + performance.now() };
+        }
         await sleep(10);
       }
       return null;
@@ -253,10 +260,18 @@ async function openPage(browser, url, heard, slowCpu = 1) {
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowCpu });
   }
+  page.openedAt = Date.now();
   await page.goto(url);
-  await page.waitForFunction(() => window.morvel && window.morvel.mode && window.morvel.mode.graphics,
-                             null, { timeout: 2 * PATIENCE_MS, polling: 50 })
-    .catch(() => fail(`the page showed no graphics screen within ${2 * PATIENCE_MS / 1000} s`));
+  // On a plain host the page is loaded once more, under its service worker: a wait the
+  // navigation cut short is taken again.
+  const until = Date.now() + 2 * PATIENCE_MS;
+  for (;;) {
+    const shown = await page.waitForFunction(() => window.morvel && window.morvel.mode && window.morvel.mode.graphics,
+                                             null, { timeout: Math.max(1, until - Date.now()), polling: 50 })
+      .then(() => true, (e) => (/context was destroyed|navigat/i.test(e.message) ? false : null));
+    if (shown) break;
+    if (shown === null || Date.now() >= until) fail(`the page showed no graphics screen within ${2 * PATIENCE_MS / 1000} s`);
+  }
   return page;
 }
 
@@ -274,13 +289,15 @@ async function runStory(page, out, folder, expected, server, figures = null) {
       const w = expected.welcome;
       await page.evaluate((b) => window.__story.setReference(b),
                           Buffer.from(w.rgba.buffer, w.rgba.byteOffset, w.rgba.length).toString('base64'));
-      figures.bootMs = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(step), 2 * PATIENCE_MS]);
+      const seen = await page.evaluate(([m, ms]) => window.__story.firstMatch(m, ms), [masksOf(step), 2 * PATIENCE_MS]);
+      figures.bootMs = seen && seen.sinceNavigation;
+      figures.firstBootMs = seen && seen.at - page.openedAt; // from the first navigation, loads again included
     }
     await story.shot(step);
     const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
     console.log(`ok: ${folder}: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
     scales.add(story.scale);
-    if (step.shot === 'desktop' && figures) {
+    if (step.shot === 'desktop' && figures && figures.cpu !== false) {
       const chromiumPids = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
       const cpu = await cpuPercent(chromiumPids, IDLE_SECONDS);
       figures.idleCpu = cpu.total;
@@ -430,13 +447,14 @@ async function main() {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(path.join(out, 'browser'), { recursive: true });
   fs.mkdirSync(path.join(out, 'slow'), { recursive: true });
+  fs.mkdirSync(path.join(out, 'plain'), { recursive: true });
 
   const expected = runHeadless(build, out);
   checkComparer(expected);
   console.log(`ok: the headless run made ${Object.keys(expected).length} pictures, and the comparison tells them apart`);
 
   const { server, address } = startServer(build.site);
-  let browser = null, page = null;
+  let browser = null, page = null, plain = null;
   const heard = []; // the page's own complaints, for a failure's message
   try {
     const url = await address;
@@ -453,17 +471,28 @@ async function main() {
     await page.close();
     page = await openPage(browser, url, heard, SLOW_CPU);
     await runStory(page, out, 'slow', expected, server);
-    console.log('boot in the browser (navigation start to the welcome box): ' +
-                (figures.bootMs === null ? `not within ${2 * PATIENCE_MS / 1000} s` : `${Math.round(figures.bootMs)} ms`));
+    await page.close();
+    // Again from a plain static server, which isolates nothing: the page isolates itself.
+    plain = startServer(build.site, true);
+    page = await openPage(browser, await plain.address, heard);
+    const isolated = await page.evaluate(() => ({ isolated: window.crossOriginIsolated,
+                                                  worker: Boolean(navigator.serviceWorker.controller) }));
+    if (!isolated.isolated || !isolated.worker) fail(`the page on a plain server is not isolated by its worker: ${JSON.stringify(isolated)}`);
+    const plainFigures = { cpu: false };
+    await runStory(page, out, 'plain', expected, plain.server, plainFigures);
+    const ms = (t) => (t === null ? `not within ${2 * PATIENCE_MS / 1000} s` : `${Math.round(t)} ms`);
+    console.log(`boot in the browser (navigation start to the welcome box): ${ms(figures.bootMs)}; from a plain ` +
+                `static server, a first visit: ${ms(plainFigures.firstBootMs)} from the first navigation, ` +
+                `${ms(plainFigures.bootMs)} from the one under the service worker`);
     const kinds = Object.entries(figures.idleKinds).sort((a, b) => b[1] - a[1]).map(([k, v]) => `${k} ${v.toFixed(1)}`);
     console.log(`idle CPU of the tab (every chromium process, ${IDLE_SECONDS} s of the desktop): ` +
                 `${figures.idleCpu.toFixed(1)} % of one core (${kinds.join(', ')})`);
     let total = 0, totalGz = 0;
     for (const f of fileSizes(build.site)) {
-      console.log(`  ${f.name.padEnd(16)} ${String(f.bytes).padStart(10)} bytes, ${String(f.gzipped).padStart(10)} gzip -9`);
+      console.log(`  ${f.name.padEnd(26)} ${String(f.bytes).padStart(10)} bytes, ${String(f.gzipped).padStart(10)} gzip -9`);
       total += f.bytes; totalGz += f.gzipped;
     }
-    console.log(`  ${'total'.padEnd(16)} ${String(total).padStart(10)} bytes, ${String(totalGz).padStart(10)} gzip -9`);
+    console.log(`  ${'total'.padEnd(26)} ${String(total).padStart(10)} bytes, ${String(totalGz).padStart(10)} gzip -9`);
     console.log('browser test passed');
   } catch (e) {
     if (page) await page.screenshot({ path: path.join(out, 'page.png') }).catch(() => {});
@@ -472,6 +501,7 @@ async function main() {
   } finally {
     if (browser) await browser.close();
     server.kill();
+    if (plain) plain.server.kill();
   }
 }
 

@@ -1,7 +1,7 @@
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
-const { startProblem, endNotice } = require('../start.js');
+const { startProblem, isolationComing, endNotice } = require('../start.js');
 
 test('the page says the real reason it cannot start', () => {
   const fine = { protocol: 'https:', host: 'example.org', secure: true, isolated: true, shared: true, workers: true, wasm: true };
@@ -23,6 +23,23 @@ test('the page says the real reason it cannot start', () => {
   }
   const insecure = startProblem({ ...fine, protocol: 'http:', host: '10.0.0.2', secure: false, isolated: false, shared: false });
   assert.doesNotMatch(insecure.join(' '), /tools\/web\.sh/, 'a visitor who served it right is not told to serve it');
+});
+
+test('on a host without the headers the page waits for its service worker once, then says why not', () => {
+  const plain = { protocol: 'https:', host: 'example.org', secure: true, isolated: false, shared: false, workers: true,
+                  wasm: true, serviceWorkers: true };
+  const cases = [
+    // what differs from a plain https host, whether the page waits
+    [{}, true],
+    [{ waited: true }, false],
+    [{ isolated: true, shared: true }, false], // isolated already
+    [{ serviceWorkers: false }, false],
+    [{ protocol: 'http:', host: '10.0.0.2', secure: false }, false], // no service worker without a secure context
+    [{ wasm: false }, false],
+  ];
+  for (const [differs, waits] of cases) assert.strictEqual(isolationComing({ ...plain, ...differs }), waits, JSON.stringify(differs));
+  assert.match(startProblem({ ...plain, waited: true })[1], /could not isolate itself with its service worker/);
+  assert.match(startProblem({ ...plain, serviceWorkers: false })[1], /no service worker/);
 });
 
 test('an end says one thing, and offers only what can help', () => {
