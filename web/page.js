@@ -7,6 +7,7 @@
     globalThis.MorvelInput;
   const Text = globalThis.MorvelText;
   const { startProblem, isolationComing, endNotice } = globalThis.MorvelStart;
+  const Drive = globalThis.MorvelDrive;
 
   const DEFAULT_SPEED = 6000, SLOWEST = 60, FASTEST = 10000000;
   const LOG_LINES_KEPT = 1000;
@@ -280,7 +281,9 @@
     }, 'image/png');
   }
 
-  for (const [id, action] of [['fullscreen', toggleFullscreen], ['screenshot', screenshot], ['restart', () => location.reload()]]) {
+  const buttons = [['fullscreen', toggleFullscreen], ['screenshot', screenshot], ['restart', () => location.reload()],
+                   ['add-files', () => $('file-picker').click()], ['reset-drive', () => resetDrive()]];
+  for (const [id, action] of buttons) {
     const button = $(id);
     // The buttons keep no focus: Enter and Space belong to the shell.
     button.addEventListener('mousedown', (e) => e.preventDefault());
@@ -345,8 +348,23 @@
       cannotStart(problem);
       return;
     }
+    startMachine().catch((e) => {
+      log(`The drive kept in this browser could not be read: ${e.message || e}`, true);
+      end({ status: -1, reason: 'The drive kept in this browser could not be read.', retry: true });
+    });
+  }
+
+  async function startMachine() {
+    setStatus('Reading the drive kept in this browser...');
+    store = await Drive.openStore();
+    const kept = await store.all();
+    for (const k of kept) if (k.kind === 'file') stored.set(k.path, k.bytes ? k.bytes.length : 0);
     const input = new SharedArrayBuffer((4 + 4 * RING) * Int32Array.BYTES_PER_ELEMENT);
-    sender = inputSender(new Int32Array(input), (fn) => setTimeout(fn, RETRY_MS));
+    const ring = new Int32Array(input);
+    sender = inputSender(ring, (fn) => setTimeout(fn, RETRY_MS));
+    const parcels = new SharedArrayBuffer(Drive.PARCEL_DATA_AT + Drive.LARGEST_FILE);
+    parcel = Drive.parcelSender(parcels, () => { Atomics.add(ring, 0, 1); Atomics.notify(ring, 0); },
+                                (fn) => setTimeout(fn, RETRY_MS));
     worker = new Worker('worker.js');
     worker.onmessage = (e) => hear(e.data || {});
     worker.onerror = (e) => {
@@ -355,9 +373,73 @@
       log(why, true);
       end({ status: -1, reason: why, retry: true });
     };
-    worker.postMessage({ type: 'start', input, speed: speedOf(location.search) });
+    worker.postMessage({ type: 'start', input, parcels, kept, speed: speedOf(location.search) });
     setStatus('Starting the machine...');
   }
+
+  // ---- Drive C: kept in the browser, the visitor's files put into it, and its reset.
+
+  let store = null, parcel = null;
+  const stored = new Map(); // path -> size of each file kept, for the visitor's names and the test
+  state.stored = () => Object.fromEntries(stored);
+
+  function keep(change) {
+    if (typeof change.path !== 'string' || !store) return;
+    const r = Drive.recordOf(change);
+    if (r.put && r.put.kind === 'file') stored.set(r.put.path, r.put.bytes ? r.put.bytes.length : 0);
+    else stored.delete(change.path);
+    (r.put ? store.put(r.put) : store.remove(r.remove))
+      .catch((e) => setStatus(`The drive's change to ${change.path} could not be kept in this browser: ${e.message || e}`));
+  }
+
+  async function addFiles(files) {
+    if (!parcel || state.ended) {
+      setStatus('Files can be added while Morvel runs.');
+      return;
+    }
+    const taken = new Set([...stored.keys()].filter((p) => p.startsWith(`${Drive.FOLDER}/`)).map((p) => p.slice(Drive.FOLDER.length + 1)));
+    for (const file of files) {
+      if (file.size > Drive.LARGEST_FILE) {
+        setStatus(`${file.name} was not added: a file may have ${Drive.LARGEST_FILE / 1048576} MB at most.`);
+        continue;
+      }
+      const name = Drive.dosName(file.name, taken);
+      taken.add(name);
+      try {
+        await parcel.hand(`${Drive.FOLDER}/${name}`, new Uint8Array(await file.arrayBuffer()));
+      } catch (e) {
+        setStatus(`${file.name} was not added: ${e.message || e}`);
+      }
+    }
+  }
+
+  async function resetDrive() {
+    if (!confirm('Reset drive C: to the site\'s own? Everything kept in this browser since (the files you added, ' +
+                 'what the programs wrote) is lost, and Morvel starts again.')) return;
+    if (worker) worker.terminate();
+    state.ended = state.ended || { status: 0 };
+    try {
+      await (store || await Drive.openStore()).clear();
+    } catch (e) {
+      setStatus(`The drive kept in this browser could not be reset: ${e.message || e}`);
+      return;
+    }
+    location.reload();
+  }
+
+  const picker = $('file-picker');
+  picker.addEventListener('change', () => {
+    addFiles([...picker.files]);
+    picker.value = '';
+  });
+  document.addEventListener('dragover', (e) => {
+    if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+  });
+  document.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    addFiles([...e.dataTransfer.files]);
+  });
 
   function hear(m) {
     switch (m.type) {
@@ -370,6 +452,13 @@
       if (m.key === 'fullscreen') toggleFullscreen();
       else if (m.key === 'screenshot') screenshot();
       break;
+    case 'drive-change': keep(m); break;
+    case 'drive-kept': state.kept = Array.isArray(m.paths) ? m.paths.map(String) : []; break;
+    case 'parcel-taken':
+      setStatus(`${String(m.path).split('/').pop()} (${m.size} bytes) is in C:\\${Drive.FOLDER}` +
+                (store && store.lasting ? ', kept in this browser.' : '; this browser keeps nothing after the page.'));
+      break;
+    case 'parcel-refused': setStatus(`The file was not added: ${String(m.reason)}`); break;
     case 'ended': end({ status: m.status, reason: m.reason ? String(m.reason) : '', retry: Boolean(m.retry) }); break;
     default: break;
     }

@@ -1,6 +1,9 @@
-// The machine's worker. The page posts {type:'start', input, speed} once; the worker loads the
-// drive pack, writes every file of it under /C in the machine's in-memory file system, and runs
-// the machine, which blocks this worker while it waits for input (host/display/WebDisplay.cpp).
+// The machine's worker. The page posts {type:'start', input, parcels, kept, speed} once; the
+// worker loads the drive pack, writes every file of it under /C in the machine's in-memory file
+// system, then the changes the page kept from earlier visits (`kept`), and runs the machine, which
+// blocks this worker while it waits for input (host/display/WebDisplay.cpp). From then on every
+// change of the drive goes to the page to be kept (`drive-change`), and files the page hands over
+// in the shared `parcels` buffer are written into the drive whenever the machine waits.
 // Whatever way the machine stops, the page is told with an `ended` message.
 'use strict';
 
@@ -122,6 +125,137 @@ function writeDrive(FS, files) {
   }
 }
 
+// Every file and folder of the pack, by path.
+function packedPaths(files) {
+  const paths = new Set();
+  for (const file of files) {
+    const parts = file.path.split('/');
+    for (let i = 1; i <= parts.length; ++i) paths.add(parts.slice(0, i).join('/'));
+  }
+  return paths;
+}
+
+const exists = (FS, path) => FS.analyzePath(path).exists;
+
+// The changes kept from earlier visits, over the pack: files and folders made, then what was
+// removed, the deepest first. A record that does not fit the drive now (a path that is not one,
+// a file where a folder stands) is passed over and named. Returns the paths of the files kept.
+function applyKept(FS, kept) {
+  const valid = (kept || []).filter((k) => {
+    try {
+      checkPath(String(k.path), 0);
+      return ['file', 'folder', 'gone'].includes(k.kind);
+    } catch (e) {
+      log(`morvel: a kept change of the drive was passed over: ${e.message}`);
+      return false;
+    }
+  });
+  const order = (k) => (k.kind === 'gone' ? 1 : 0);
+  valid.sort((a, b) => order(a) - order(b) || (a.kind === 'gone' ? b.path.length - a.path.length : 0));
+  const files = [];
+  for (const k of valid) {
+    const full = DRIVE_ROOT + '/' + k.path;
+    try {
+      if (k.kind === 'folder') {
+        FS.mkdirTree(full);
+      } else if (k.kind === 'file') {
+        const slash = k.path.lastIndexOf('/');
+        if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + k.path.slice(0, slash));
+        FS.writeFile(full, k.bytes instanceof Uint8Array ? k.bytes : new Uint8Array(0));
+        files.push(k.path);
+      } else if (exists(FS, full)) {
+        if (FS.isDir(FS.stat(full).mode)) FS.rmdir(full);
+        else FS.unlink(full);
+      }
+    } catch (e) {
+      log(`morvel: the kept change of ${k.path} could not be made: ${describe(e)}`);
+    }
+  }
+  return files;
+}
+
+// From here on each change of the drive goes to the page: a file written or made (once it is
+// closed), with its bytes; a file or folder removed; a folder made (DOS renames nothing here). `packed` says which
+// paths the pack holds (a path removed that the pack does not hold needs no record).
+function reportChanges(FS, packed) {
+  const relative = (path) => {
+    const parts = [];
+    for (const part of (String(path).startsWith('/') ? String(path) : FS.cwd() + '/' + path).split('/')) {
+      if (part === '' || part === '.') continue;
+      if (part === '..') parts.pop();
+      else parts.push(part);
+    }
+    return parts[0] === DRIVE_ROOT.slice(1) && parts.length > 1 ? parts.slice(1).join('/') : null;
+  };
+  const fileChanged = (path) => {
+    const rel = relative(path);
+    if (rel === null || !exists(FS, DRIVE_ROOT + '/' + rel)) return;
+    const bytes = FS.readFile(DRIVE_ROOT + '/' + rel);
+    postMessage({type: 'drive-change', path: rel, kind: 'file', bytes: bytes}, [bytes.buffer]);
+  };
+  const said = (path, kind) => {
+    const rel = relative(path);
+    if (rel !== null) post({type: 'drive-change', path: rel, kind: kind, packed: packed.has(rel)});
+  };
+  const writing = new Set(); // streams opened for writing, said when closed
+  const after = (name, then) => {
+    const original = FS[name];
+    FS[name] = function (...args) {
+      const result = original.apply(this, args);
+      try {
+        then(result, ...args);
+      } catch (e) {
+        log(`morvel: a change of the drive could not be kept: ${describe(e)}`);
+      }
+      return result;
+    };
+  };
+  const O_ACCMODE = 3, O_TRUNC = 512;
+  after('open', (stream, path, flags) => {
+    const f = typeof flags === 'string' ? FS.modeStringToFlags(flags) : Number(flags);
+    if ((f & O_ACCMODE) !== 0 || (f & O_TRUNC) !== 0) writing.add(stream);
+  });
+  after('ftruncate', (result, fd) => {
+    const stream = FS.getStream(fd);
+    if (stream) writing.add(stream);
+  });
+  after('close', (result, stream) => {
+    if (writing.delete(stream)) fileChanged(stream.path);
+  });
+  after('unlink', (result, path) => said(path, 'gone'));
+  after('rmdir', (result, path) => said(path, 'gone'));
+  after('mkdir', (result, path) => said(path, 'folder'));
+}
+
+// ---- Files the page hands over while the machine runs: the shared buffer `parcels` holds one
+// at a time, as Int32 [state (1: a file waits), path bytes, data bytes, 0], the path (UTF-8,
+// at most PARCEL_PATH bytes, a path inside the drive) at byte 16, the data at PARCEL_DATA_AT.
+
+const PARCEL_PATH = 256;
+const PARCEL_DATA_AT = 16 + PARCEL_PATH;
+
+function takeParcel(FS, parcels) {
+  const head = new Int32Array(parcels, 0, 4);
+  if (Atomics.load(head, 0) !== 1) return;
+  const pathBytes = head[1], dataBytes = head[2];
+  try {
+    if (pathBytes < 1 || pathBytes > PARCEL_PATH || dataBytes < 0 || PARCEL_DATA_AT + dataBytes > parcels.byteLength) {
+      throw new Error(`a file of ${dataBytes} bytes named in ${pathBytes} bytes does not fit the buffer`);
+    }
+    const path = new TextDecoder('utf-8', {fatal: true}).decode(new Uint8Array(parcels, 16, pathBytes).slice());
+    checkPath(path, 0);
+    const slash = path.lastIndexOf('/');
+    if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + path.slice(0, slash));
+    FS.writeFile(DRIVE_ROOT + '/' + path, new Uint8Array(parcels, PARCEL_DATA_AT, dataBytes).slice());
+    post({type: 'parcel-taken', path: path, size: dataBytes});
+  } catch (e) {
+    post({type: 'parcel-refused', reason: describe(e)});
+  } finally {
+    Atomics.store(head, 0, 0);
+    Atomics.notify(head, 0);
+  }
+}
+
 // ---- Loading.
 
 async function fetchPack() {
@@ -188,7 +322,14 @@ async function start(message) {
   machine = {
     morvelInput: message.input,
     arguments: speedArguments(message.speed),
-    preRun: [(module) => writeDrive(module.FS, files)],
+    preRun: [(module) => {
+      writeDrive(module.FS, files);
+      post({type: 'drive-kept', paths: applyKept(module.FS, message.kept)});
+      reportChanges(module.FS, packedPaths(files));
+      if (message.parcels instanceof SharedArrayBuffer && message.parcels.byteLength > PARCEL_DATA_AT) {
+        module.morvelBetweenWaits = () => takeParcel(module.FS, message.parcels);
+      }
+    }],
     print: log,
     printErr: log,
     // A machine that halts ends here without returning to its main: its display posts the

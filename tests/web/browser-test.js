@@ -23,7 +23,7 @@ const SLOW_CPU = 8; // the story's page runs this many times slower than the mac
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
 const SECOND_VISIT_BYTES = 10 * 1024;
 const FIT_VIEWPORT = { width: 1920, height: 970 }; // a maximised window
-const SITE_REQUESTS = 11; // the page, its style, its five scripts, the worker, the machine, its module, the drive
+const SITE_REQUESTS = 12; // the page, its style, its six scripts, the worker, the machine, its module, the drive
 
 class Failure extends Error {}
 const fail = (text) => { throw new Failure(text); };
@@ -403,6 +403,43 @@ async function fitFillsTheWindow(browser, url) {
               `chosen, is kept across a reload (${whole.width}x${whole.height})`);
 }
 
+// The visitor's files put into C:\FILES, one dropped on the page and one picked, reach the
+// running machine (the worker reads them back from its drive as it reports the change); they
+// are in the drive again after a reload, and gone after "Reset drive".
+async function driveKeepsChanges(browser, url) {
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  const page = await context.newPage();
+  page.on('dialog', (d) => d.accept());
+  const graphics = () => page.waitForFunction(() => window.morvel.mode && window.morvel.mode.graphics, null,
+                                              { timeout: 2 * PATIENCE_MS });
+  await page.goto(url);
+  await graphics();
+  const dropped = 'Hello from the visitor\r\n';
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], 'notes for you.txt'));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+  }, dropped);
+  await page.setInputFiles('#file-picker', { name: 'con.txt', mimeType: 'text/plain', buffer: Buffer.alloc(3000, 65) });
+  const expected = { 'FILES/NOTESFOR.TXT': dropped.length, 'FILES/_CON.TXT': 3000 };
+  await page.waitForFunction((want) => Object.entries(want).every(([p, n]) => window.morvel.stored()[p] === n), expected,
+                             { timeout: PATIENCE_MS })
+    .catch(async () => fail(`the files added are not in the drive: ${JSON.stringify(await page.evaluate(() => window.morvel.stored()))}`));
+  await page.reload();
+  await graphics();
+  const kept = await page.evaluate(() => window.morvel.kept);
+  if (JSON.stringify([...kept].sort()) !== JSON.stringify(Object.keys(expected).sort())) {
+    fail(`after a reload the drive holds ${JSON.stringify(kept)} of the files added`);
+  }
+  await Promise.all([page.waitForEvent('load'), page.click('#reset-drive')]);
+  await graphics();
+  const after = await page.evaluate(() => ({ kept: window.morvel.kept, stored: window.morvel.stored() }));
+  if (after.kept.length !== 0 || Object.keys(after.stored).length !== 0) fail(`after "Reset drive" the drive still holds ${JSON.stringify(after)}`);
+  await context.close();
+  console.log('ok: files dropped and picked reach the drive as C:\\FILES\\NOTESFOR.TXT and _CON.TXT, are kept across a ' +
+              'reload, and are gone after "Reset drive"');
+}
+
 // A name of this computer that is not localhost: the browser must not count the page as secure.
 const PLAIN_NAME = 'morvel.test';
 
@@ -463,6 +500,7 @@ async function main() {
     await noticesSayTheCause(browser, build.site, url, out);
     const visits = await visitBytes(browser, url);
     await fitFillsTheWindow(browser, url);
+    await driveKeepsChanges(browser, url);
     // At full speed, with the figures; then on a page slowed down as on a slow computer, where
     // the bands of the screen come faster than the page draws them, and are drawn together.
     const figures = {};
