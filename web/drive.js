@@ -85,6 +85,20 @@
     return { put: { path: change.path, kind: change.kind, bytes: change.kind === 'file' ? change.bytes : null } };
   }
 
+  // ---- The drive as one archive.
+
+  // The files of the drive as the machine has it: the pack's files ({path, bytes}) with the kept
+  // records over them. A Map of path -> bytes, in path order; a folder without files is left out.
+  function driveFiles(packFiles, kept) {
+    const files = new Map(packFiles.map((f) => [f.path, f.bytes]));
+    const under = (folder) => [...files.keys()].filter((p) => p === folder || p.startsWith(`${folder}/`));
+    for (const k of kept.filter((r) => r.kind === 'gone').sort((a, b) => a.path.length - b.path.length)) {
+      for (const p of under(k.path)) files.delete(p);
+    }
+    for (const k of kept) if (k.kind === 'file') files.set(k.path, k.bytes || new Uint8Array(0));
+    return new Map([...files.entries()].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)));
+  }
+
   // ---- Handing a file to the running machine (web/worker.js takes it when the machine waits).
 
   // The page's end of the parcel buffer: `hand(path, bytes)` resolves once the worker has taken
@@ -116,5 +130,5 @@
     return { hand };
   }
 
-  Object.assign(exports, { FOLDER, LARGEST_FILE, PARCEL_DATA_AT, dosName, openStore, recordOf, parcelSender });
+  Object.assign(exports, { FOLDER, LARGEST_FILE, PARCEL_DATA_AT, dosName, openStore, recordOf, driveFiles, parcelSender });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.MorvelDrive = {}));

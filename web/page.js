@@ -15,6 +15,7 @@
   const ISOLATION_PATIENCE_MS = 8000; // for the service worker to isolate the page and load it again
   const SHOT_COUNTER = 'morvel.nextScreenshot';
   const SCALE_CHOICE = 'morvel.scale';
+  const DRIVE_ARCHIVE = 'morvel-drive-c.zip';
   const SCALES = ['fit', 'whole'];
   const TEXT_LINE_HEIGHT = 1.2; // of the font size
 
@@ -282,7 +283,8 @@
   }
 
   const buttons = [['fullscreen', toggleFullscreen], ['screenshot', screenshot], ['restart', () => location.reload()],
-                   ['add-files', () => $('file-picker').click()], ['reset-drive', () => resetDrive()]];
+                   ['add-files', () => $('file-picker').click()], ['reset-drive', () => resetDrive()],
+                   ['download-drive', () => downloadDrive()]];
   for (const [id, action] of buttons) {
     const button = $(id);
     // The buttons keep no focus: Enter and Space belong to the shell.
@@ -425,6 +427,39 @@
       return;
     }
     location.reload();
+  }
+
+  // A script of the site, loaded the first time it is needed.
+  function script(name) {
+    return new Promise((resolve, reject) => {
+      const element = document.createElement('script');
+      element.src = name;
+      element.onload = resolve;
+      element.onerror = () => reject(new Error(`${name} could not be loaded`));
+      document.head.append(element);
+    });
+  }
+
+  // The drive as the machine has it, as one zip archive among the browser's downloads: the
+  // site's pack (from the browser's cache, as a rule) with the changes kept over it.
+  async function downloadDrive() {
+    try {
+      setStatus('Packing drive C:...');
+      if (!globalThis.fflate) await script('fflate.js');
+      if (!globalThis.MorvelPack) await script('pack.js');
+      const response = await fetch('drive.pack');
+      if (!response.ok) throw new Error(`drive.pack answered ${response.status}`);
+      const files = Drive.driveFiles(globalThis.MorvelPack.readPack(await response.arrayBuffer()), store ? await store.all() : []);
+      const archive = globalThis.fflate.zipSync(Object.fromEntries(files), { level: 6 });
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([archive], { type: 'application/zip' }));
+      link.download = DRIVE_ARCHIVE;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      setStatus(`Drive C: (${files.size} files) saved as ${DRIVE_ARCHIVE} (in the browser's downloads).`);
+    } catch (e) {
+      setStatus(`Drive C: could not be packed: ${e.message || e}`);
+    }
   }
 
   const picker = $('file-picker');

@@ -47,6 +47,13 @@ if(NOT EXISTS ${isolating_worker})
   message(FATAL_ERROR "${isolating_worker} is missing: run npm ci in web/ (tools/web.sh does)")
 endif()
 configure_file(${isolating_worker} ${MORVEL_SITE}/coi-serviceworker.min.js COPYONLY)
+# The zip writer of the drive's download, with its licence.
+set(zip_writer ${PROJECT_SOURCE_DIR}/web/node_modules/fflate)
+if(NOT EXISTS ${zip_writer}/umd/index.js)
+  message(FATAL_ERROR "${zip_writer} is missing: run npm ci in web/ (tools/web.sh does)")
+endif()
+configure_file(${zip_writer}/umd/index.js ${MORVEL_SITE}/fflate.js COPYONLY)
+configure_file(${zip_writer}/LICENSE ${MORVEL_SITE}/fflate.LICENSE.txt COPYONLY)
 
 # The same machine for node, headless, for the tests (host/web/NodeMain.cpp).
 morvel_main_module(morvel_node NodeMain.cpp -sENVIRONMENT=node -sNODERAWFS=1)

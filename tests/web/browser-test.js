@@ -23,7 +23,7 @@ const SLOW_CPU = 8; // the story's page runs this many times slower than the mac
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
 const SECOND_VISIT_BYTES = 10 * 1024;
 const FIT_VIEWPORT = { width: 1920, height: 970 }; // a maximised window
-const SITE_REQUESTS = 12; // the page, its style, its six scripts, the worker, the machine, its module, the drive
+const SITE_REQUESTS = 13; // the page, its style, its six scripts, the worker and its pack reader, the machine, its module, the drive
 
 class Failure extends Error {}
 const fail = (text) => { throw new Failure(text); };
@@ -403,6 +403,23 @@ async function fitFillsTheWindow(browser, url) {
               `chosen, is kept across a reload (${whole.width}x${whole.height})`);
 }
 
+// "Download drive" gives the drive as one zip archive: the site's files and the visitor's.
+async function archiveHolds(page, expected, dropped) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-drive')]);
+  const file = await download.path();
+  const listed = spawnSync('python3', ['-c', `import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(json.dumps({i.filename: i.file_size for i in z.infolist()}))
+print(json.dumps(z.read('FILES/NOTESFOR.TXT').decode()))`, file], { encoding: 'utf8' });
+  if (listed.status !== 0) fail(`the drive's archive could not be read: ${listed.stderr}`);
+  const [sizes, text] = listed.stdout.trim().split('\n').map((l) => JSON.parse(l));
+  const wanted = { ...expected, 'MORVEL/MORVEL.EXE': null, 'MORVEL/DATA/MORVEL.REG': null };
+  const missing = Object.entries(wanted).filter(([p, n]) => !(p in sizes) || (n !== null && sizes[p] !== n));
+  if (missing.length || text !== dropped || download.suggestedFilename() !== 'morvel-drive-c.zip') {
+    fail(`the drive's archive ${download.suggestedFilename()} lacks ${JSON.stringify(missing)} or holds ${JSON.stringify(text)}`);
+  }
+}
+
 // The visitor's files put into C:\FILES, one dropped on the page and one picked, reach the
 // running machine (the worker reads them back from its drive as it reports the change); they
 // are in the drive again after a reload, and gone after "Reset drive".
@@ -425,6 +442,7 @@ async function driveKeepsChanges(browser, url) {
   await page.waitForFunction((want) => Object.entries(want).every(([p, n]) => window.morvel.stored()[p] === n), expected,
                              { timeout: PATIENCE_MS })
     .catch(async () => fail(`the files added are not in the drive: ${JSON.stringify(await page.evaluate(() => window.morvel.stored()))}`));
+  await archiveHolds(page, expected, dropped);
   await page.reload();
   await graphics();
   const kept = await page.evaluate(() => window.morvel.kept);
@@ -436,8 +454,8 @@ async function driveKeepsChanges(browser, url) {
   const after = await page.evaluate(() => ({ kept: window.morvel.kept, stored: window.morvel.stored() }));
   if (after.kept.length !== 0 || Object.keys(after.stored).length !== 0) fail(`after "Reset drive" the drive still holds ${JSON.stringify(after)}`);
   await context.close();
-  console.log('ok: files dropped and picked reach the drive as C:\\FILES\\NOTESFOR.TXT and _CON.TXT, are kept across a ' +
-              'reload, and are gone after "Reset drive"');
+  console.log('ok: files dropped and picked reach the drive as C:\\FILES\\NOTESFOR.TXT and _CON.TXT, are in the ' +
+              'drive\'s archive beside its own files, are kept across a reload, and are gone after "Reset drive"');
 }
 
 // A name of this computer that is not localhost: the browser must not count the page as secure.

@@ -1,7 +1,7 @@
 'use strict';
 const assert = require('node:assert');
 const { test } = require('node:test');
-const { dosName, recordOf, parcelSender, PARCEL_DATA_AT } = require('../drive.js');
+const { dosName, recordOf, driveFiles, parcelSender, PARCEL_DATA_AT } = require('../drive.js');
 
 test("a visitor's file takes a DOS name of its own in the folder, and no path", () => {
   const cases = [
@@ -55,4 +55,20 @@ test('files handed to the machine wait their turn, and one too large is refused'
   assert.strictEqual(wakes, 2);
   await assert.rejects(sender.hand('FILES/C.TXT', new Uint8Array(9)), /larger than the 8 bytes/);
   assert.strictEqual(taken.length, 2);
+});
+
+test("the drive's archive is the pack with the kept changes over it", () => {
+  const b = (n) => new Uint8Array([n]);
+  const pack = [{ path: 'MORVEL/MORVEL.EXE', bytes: b(1) }, { path: 'MORVEL/DATA/MORVEL.REG', bytes: b(2) },
+                { path: 'MORVEL/DATA/FONTS/SYSTEM.FNT', bytes: b(3) }, { path: 'README.TXT', bytes: b(4) }];
+  const kept = [
+    { path: 'MORVEL/DATA/MORVEL.REG', kind: 'file', bytes: b(9) }, // written over
+    { path: 'README.TXT', kind: 'gone' },
+    { path: 'MORVEL/DATA/FONTS', kind: 'gone' }, // a folder removed, and what it held
+    { path: 'FILES/NOTES.TXT', kind: 'file', bytes: b(5) },
+    { path: 'EMPTY', kind: 'folder' },
+  ];
+  const files = driveFiles(pack, kept);
+  assert.deepStrictEqual([...files.keys()], ['FILES/NOTES.TXT', 'MORVEL/DATA/MORVEL.REG', 'MORVEL/MORVEL.EXE']);
+  assert.deepStrictEqual([...files.get('MORVEL/DATA/MORVEL.REG')], [9]);
 });

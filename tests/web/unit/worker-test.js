@@ -51,6 +51,7 @@ function run({pack, ending = EXIT, speed = 6000, starts = 1, script = true}) {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-worker-'));
   if (pack) fs.writeFileSync(path.join(site, 'drive.pack'), pack);
   if (script) fs.writeFileSync(path.join(site, 'morvel.js'), machineScript(ending));
+  fs.copyFileSync(path.join(__dirname, '../../../web/pack.js'), path.join(site, 'pack.js'));
   const worker = new Worker(HOST, {workerData: {site, worker: WORKER}});
   const messages = [];
   return new Promise((resolve, reject) => {
