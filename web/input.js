@@ -62,6 +62,8 @@
       return cursor ? NAMED[cursor] : scancodeKey(KEYPAD_DIGIT[e.code]);
     }
     if (e.code in NAMED) return NAMED[e.code];
+    // A phone's own keyboard names the key and not its place.
+    if (!e.code && e.key in NAMED) return NAMED[e.key];
     const typed = singleCharacter(e.key);
     if (typed && /^[a-z]$/i.test(typed)) return typed.toLowerCase().charCodeAt(0);
     // With Ctrl or Alt the place decides: some systems give Alt's own characters as key.

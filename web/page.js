@@ -582,5 +582,36 @@
   });
   window.addEventListener('keyup', (e) => heldModifiers.delete(e.code));
 
+  // ---- The key strip, for a touch screen: shown where the pointer is coarse, or at the first
+  // touch. Its keys are sent as a keyboard's would be; the type box takes what a phone's own
+  // keyboard types (which names no key: its keydown says "Unidentified") as keys and text.
+
+  const keys = $('keys'), typeBox = $('type-box');
+  function showKeys() {
+    if (!keys.hidden) return;
+    keys.hidden = false;
+    layout();
+  }
+  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showKeys();
+  box.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') showKeys(); }, true);
+
+  for (const button of keys.querySelectorAll('button[data-key]')) {
+    const name = button.dataset.key;
+    // The strip keeps no focus, so that the type box keeps it and a phone's keyboard stays.
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+    button.addEventListener('click', () => {
+      const code = keyCode({ key: name, code: name });
+      if (code !== null) send(EVENT.KEY, code, 0, 0);
+    });
+  }
+  typeBox.addEventListener('input', () => {
+    for (const ch of typeBox.value) {
+      const code = keyCode({ key: ch, code: '' });
+      if (code !== null) send(EVENT.KEY, code, 0, 0);
+      send(EVENT.TEXT, ch.codePointAt(0));
+    }
+    typeBox.value = '';
+  });
+
   start();
 })();

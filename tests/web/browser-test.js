@@ -11,7 +11,7 @@ const path = require('path');
 const { spawn, spawnSync } = require('child_process');
 const { chromium } = require('playwright-core');
 const { readPicture, writePicture, comparePictures, describeDifference, differencePicture } = require('./pictures');
-const { STORY, CLOCK, headlessScript, masksOf } = require('./story');
+const { STORY, PHONE_STORY, CLOCK, headlessScript, masksOf } = require('./story');
 const { descendants, cpuPercent, chromiumKind, fileSizes } = require('./measure');
 
 const CHROMIUM = '/usr/bin/chromium';
@@ -23,6 +23,7 @@ const SLOW_CPU = 8; // the story's page runs this many times slower than the mac
 const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside the page's text
 const SECOND_VISIT_BYTES = 10 * 1024;
 const FIT_VIEWPORT = { width: 1920, height: 970 }; // a maximised window
+const PHONE_UPRIGHT = { width: 390, height: 844 }, PHONE_SIDEWAYS = { width: 844, height: 390 };
 const SITE_REQUESTS = 13; // the page, its style, its six scripts, the worker and its pack reader, the machine, its module, the drive
 
 class Failure extends Error {}
@@ -43,19 +44,19 @@ function checkArguments(argv) {
 }
 
 // The same steps headless on a fresh copy of the drive; the shots are the pictures to match.
-function runHeadless(build, out) {
+function runHeadless(build, out, story = STORY, name = 'story') {
   const dir = path.join(out, 'headless');
   fs.mkdirSync(dir, { recursive: true });
   const drive = path.join(out, 'drive');
   fs.cpSync(build.drive, drive, { recursive: true });
-  fs.writeFileSync(path.join(dir, 'story.scr'), headlessScript());
-  const run = spawnSync(build.morvel, ['--headless', '--drive', drive, '--script', 'story.scr'],
+  fs.writeFileSync(path.join(dir, `${name}.scr`), headlessScript(story));
+  const run = spawnSync(build.morvel, ['--headless', '--drive', drive, '--script', `${name}.scr`],
                         { cwd: dir, timeout: 2 * PATIENCE_MS, stdio: ['ignore', 'pipe', 'pipe'] });
   fs.rmSync(drive, { recursive: true, force: true });
   if (run.error) fail(`the headless run did not end: ${run.error.message}`);
   if (run.status !== 0) fail(`the headless run ended with status ${run.status}: ${run.stderr}`);
   const pictures = {};
-  for (const step of STORY.filter((s) => s.shot)) pictures[step.shot] = readPicture(path.join(dir, `${step.shot}.png`));
+  for (const step of story.filter((s) => s.shot)) pictures[step.shot] = readPicture(path.join(dir, `${step.shot}.png`));
   return pictures;
 }
 
@@ -185,7 +186,57 @@ class BrowserStory {
     return [box.left + (x + 0.5) * this.scale, box.top + (y + 0.5) * this.scale];
   }
 
+  // A touch of one finger at a client point (the chromium protocol's own touch events, which
+  // the page sees as touch pointers); `type` touchStart, touchMove or touchEnd.
+  async touchAt(type, [x, y]) {
+    await this.touch.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+  }
+
+  async tap(point) {
+    await this.touchAt('touchStart', point);
+    await sleep(60);
+    await this.touchAt('touchEnd', point);
+  }
+
+  async centreOf(selector) {
+    const r = await this.page.locator(selector).boundingBox();
+    if (!r) fail(`${this.folder}: ${selector} is not shown`);
+    return [r.x + r.width / 2, r.y + r.height / 2];
+  }
+
+  // The step with a finger and the key strip only.
+  async actByTouch(step) {
+    if (step.click) {
+      await this.tap(await this.at(step.click));
+      await sleep(500);
+    } else if (step.move) {
+      this.point = await this.at(step.move);
+      if (this.touching) await this.touchAt('touchMove', this.point);
+      await sleep(300);
+    } else if (step.down) {
+      this.touching = true;
+      await this.touchAt('touchStart', this.point);
+      await sleep(300);
+    } else if (step.up) {
+      this.touching = false;
+      await this.touchAt('touchEnd', this.point);
+      await sleep(300);
+    } else if (step.key) {
+      const name = { enter: 'Enter', f10: 'F10', down: 'ArrowDown', esc: 'Escape' }[step.key] || step.key;
+      await this.tap(await this.centreOf(`#keys button[data-key="${name}"]`));
+      await sleep(300);
+    } else if (step.type) {
+      await this.tap(await this.centreOf('#type-box'));
+      await this.touch.send('Input.insertText', { text: step.type });
+      await sleep(300);
+    } else if (step.turn) {
+      await this.page.setViewportSize({ width: step.turn[0], height: step.turn[1] });
+      await sleep(300);
+    }
+  }
+
   async act(step) {
+    if (this.touch) return this.actByTouch(step);
     const mouse = this.page.mouse;
     if (step.move) {
       await mouse.move(...(await this.at(step.move)));
@@ -277,10 +328,11 @@ async function openPage(browser, url, heard, slowCpu = 1) {
 
 // The story on a page; with `figures`, also the time from the navigation's start to the
 // welcome box and the CPU the browser takes on the idle desktop.
-async function runStory(page, out, folder, expected, server, figures = null) {
+async function runStory(page, out, folder, expected, server, figures = null, steps = STORY, touch = null) {
   const story = new BrowserStory(page, out, folder, expected);
+  story.touch = touch;
   const scales = new Set(); // the page's scales the steps were taken at
-  for (const step of STORY) {
+  for (const step of steps) {
     if (!step.shot) {
       await story.act(step);
       continue;
@@ -294,8 +346,9 @@ async function runStory(page, out, folder, expected, server, figures = null) {
       figures.firstBootMs = seen && seen.at - page.openedAt; // from the first navigation, loads again included
     }
     await story.shot(step);
+    await story.at([0, 0]); // the scale the step was taken at
     const masks = masksOf(step).map((m) => `(${m.join(',')})`).join(' ');
-    console.log(`ok: ${folder}: '${step.shot}' at ${story.scale}x is the headless run's picture, apart from ${masks}`);
+    console.log(`ok: ${folder}: '${step.shot}' at ${+story.scale.toFixed(3)}x is the headless run's picture, apart from ${masks}`);
     scales.add(story.scale);
     if (step.shot === 'desktop' && figures && figures.cpu !== false) {
       const chromiumPids = (table) => new Set([...descendants(table, process.pid)].filter((pid) => pid !== String(server.pid)));
@@ -308,7 +361,7 @@ async function runStory(page, out, folder, expected, server, figures = null) {
       }
     }
   }
-  if (!scales.has(1) || !scales.has(2)) {
+  if (steps === STORY && (!scales.has(1) || !scales.has(2))) {
     fail(`the steps were taken at ${[...scales].join('x, ')}x only, not at both 2x (viewport ` +
          `${VIEWPORT.width}x${VIEWPORT.height}) and 1x (a smaller one)`);
   }
@@ -322,6 +375,38 @@ async function runStory(page, out, folder, expected, server, figures = null) {
     fail(`${folder}: the page's text screen after the end holds no farewell: ${JSON.stringify(farewell)}`);
   }
   console.log(`ok: ${folder}: the shell shut down, the page shows the farewell and reported its end, status 0`);
+}
+
+// A phone, held upright and then sideways: the key strip is there before any touch, and the
+// screen and the strip both fit the viewport, the screen as wide (upright) or as high (sideways)
+// as the room left allows; then the phone story, by touch and the strip only.
+async function runPhoneStory(browser, url, out, expected) {
+  const context = await browser.newContext({ viewport: PHONE_UPRIGHT, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`phone: page error: ${e.message}`));
+  await page.addInitScript({ content: PAGE_HELPERS });
+  await page.goto(url);
+  await page.waitForFunction(() => window.morvel.mode && window.morvel.mode.graphics, null, { timeout: 2 * PATIENCE_MS });
+  for (const viewport of [PHONE_SIDEWAYS, PHONE_UPRIGHT]) {
+    await page.setViewportSize(viewport);
+    await sleep(SETTLE_GAP_MS);
+    const r = await page.evaluate(() => {
+      const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return { screen: rect('screen'), keys: rect('keys'), box: rect('screen-box'), shown: !document.getElementById('keys').hidden,
+               width: innerWidth, height: innerHeight, scrolls: document.documentElement.scrollHeight > innerHeight };
+    });
+    const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= r.width + 0.5 && b.bottom <= r.height + 0.5;
+    const apart = r.screen.bottom <= r.keys.top + 0.5 || r.screen.right <= r.keys.left + 0.5;
+    const fills = Math.abs(r.screen.width - r.box.width) < 1 || Math.abs(r.screen.height - r.box.height) < 1;
+    if (!r.shown || !inside(r.screen) || !inside(r.keys) || !apart || !fills || r.scrolls) {
+      fail(`a phone of ${viewport.width}x${viewport.height}: ${JSON.stringify(r)}`);
+    }
+    console.log(`ok: phone ${viewport.width}x${viewport.height}: the screen shown ${r.screen.width.toFixed(0)}x` +
+                `${r.screen.height.toFixed(0)}, the key strip beside it, nothing to scroll`);
+  }
+  const touch = await context.newCDPSession(page);
+  await runStory(page, out, 'phone', expected, null, null, PHONE_STORY, touch);
+  await context.close();
 }
 
 // The bytes a visitor's browser receives (headers and bodies as they came, compressed) on a
@@ -503,8 +588,9 @@ async function main() {
   fs.mkdirSync(path.join(out, 'browser'), { recursive: true });
   fs.mkdirSync(path.join(out, 'slow'), { recursive: true });
   fs.mkdirSync(path.join(out, 'plain'), { recursive: true });
+  fs.mkdirSync(path.join(out, 'phone'), { recursive: true });
 
-  const expected = runHeadless(build, out);
+  const expected = { ...runHeadless(build, out), ...runHeadless(build, out, PHONE_STORY, 'phone') };
   checkComparer(expected);
   console.log(`ok: the headless run made ${Object.keys(expected).length} pictures, and the comparison tells them apart`);
 
@@ -519,6 +605,7 @@ async function main() {
     const visits = await visitBytes(browser, url);
     await fitFillsTheWindow(browser, url);
     await driveKeepsChanges(browser, url);
+    await runPhoneStory(browser, url, out, expected);
     // At full speed, with the figures; then on a page slowed down as on a slow computer, where
     // the bands of the screen come faster than the page draws them, and are drawn together.
     const figures = {};

@@ -37,6 +37,9 @@ describe('key codes', () => {
     [{ key: 'Delete', code: 'NumpadDecimal' }, 127, 'keypad point without Num Lock is Delete'],
     [{ key: 'Shift', code: 'ShiftRight' }, SC | 229, 'a modifier key itself'],
     [{ key: 'Unidentified', code: '' }, null, 'a key without a code'],
+    [{ key: 'Enter', code: '' }, 13, "a phone keyboard's Enter, without a place"],
+    [{ key: 'Backspace', code: '' }, 8, "a phone keyboard's Backspace"],
+    [{ key: 'q', code: '' }, 113, "a phone keyboard's letter"],
   ];
   for (const [e, code, why] of cases) {
     test(why, () => assert.strictEqual(input.keyCode(e), code));
