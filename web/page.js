@@ -399,6 +399,8 @@
       setStatus('Files can be added while Morvel runs.');
       return;
     }
+    // Files of the visitor's own are worth asking the browser not to clear when it runs short.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     const taken = new Set([...stored.keys()].filter((p) => p.startsWith(`${Drive.FOLDER}/`)).map((p) => p.slice(Drive.FOLDER.length + 1)));
     for (const file of files) {
       if (file.size > Drive.LARGEST_FILE) {

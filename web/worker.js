@@ -85,7 +85,8 @@ const exists = (FS, path) => FS.analyzePath(path).exists;
 
 // The changes kept from earlier visits, over the pack: files and folders made, then what was
 // removed, the deepest first. A record that does not fit the drive now (a path that is not one,
-// a file where a folder stands) is passed over and named. Returns the paths of the files kept.
+// a file where a folder stands) is passed over and named. Returns the paths of the kept files
+// the drive now holds at their kept size.
 function applyKept(FS, kept) {
   const valid = (kept || []).filter((k) => {
     try {
@@ -107,8 +108,9 @@ function applyKept(FS, kept) {
       } else if (k.kind === 'file') {
         const slash = k.path.lastIndexOf('/');
         if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + k.path.slice(0, slash));
-        FS.writeFile(full, k.bytes instanceof Uint8Array ? k.bytes : new Uint8Array(0));
-        files.push(k.path);
+        const bytes = k.bytes instanceof Uint8Array ? k.bytes : new Uint8Array(0);
+        FS.writeFile(full, bytes);
+        if (FS.stat(full).size === bytes.length) files.push(k.path); // read back: what the drive holds now
       } else if (exists(FS, full)) {
         if (FS.isDir(FS.stat(full).mode)) FS.rmdir(full);
         else FS.unlink(full);

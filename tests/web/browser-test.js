@@ -24,6 +24,7 @@ const VIEWPORT = { width: 1600, height: 1200 }; // room for 640x480 at 2x beside
 const SECOND_VISIT_BYTES = 10 * 1024;
 const FIT_VIEWPORT = { width: 1920, height: 970 }; // a maximised window
 const PHONE_UPRIGHT = { width: 390, height: 844 }, PHONE_SIDEWAYS = { width: 844, height: 390 };
+const SIDEWAYS_HEIGHT_SHARE = 0.75;
 const SITE_REQUESTS = 13; // the page, its style, its six scripts, the worker and its pack reader, the machine, its module, the drive
 
 class Failure extends Error {}
@@ -398,11 +399,14 @@ async function runPhoneStory(browser, url, out, expected) {
     const inside = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= r.width + 0.5 && b.bottom <= r.height + 0.5;
     const apart = r.screen.bottom <= r.keys.top + 0.5 || r.screen.right <= r.keys.left + 0.5;
     const fills = Math.abs(r.screen.width - r.box.width) < 1 || Math.abs(r.screen.height - r.box.height) < 1;
-    if (!r.shown || !inside(r.screen) || !inside(r.keys) || !apart || !fills || r.scrolls) {
+    // Upright the screen is as wide as the phone; sideways the strip stands beside it, so that
+    // it keeps most of the phone's height.
+    const large = viewport === PHONE_UPRIGHT ? r.screen.width >= r.width - 1 : r.screen.height >= SIDEWAYS_HEIGHT_SHARE * r.height;
+    if (!r.shown || !inside(r.screen) || !inside(r.keys) || !apart || !fills || !large || r.scrolls) {
       fail(`a phone of ${viewport.width}x${viewport.height}: ${JSON.stringify(r)}`);
     }
     console.log(`ok: phone ${viewport.width}x${viewport.height}: the screen shown ${r.screen.width.toFixed(0)}x` +
-                `${r.screen.height.toFixed(0)}, the key strip beside it, nothing to scroll`);
+                `${r.screen.height.toFixed(0)}, the key strip ${viewport === PHONE_UPRIGHT ? 'under' : 'beside'} it, nothing to scroll`);
   }
   const touch = await context.newCDPSession(page);
   await runStory(page, out, 'phone', expected, null, null, PHONE_STORY, touch);
@@ -411,7 +415,7 @@ async function runPhoneStory(browser, url, out, expected) {
 
 // The bytes a visitor's browser receives (headers and bodies as they came, compressed) on a
 // first visit and on a second one in the same profile, each until the desktop's first screen.
-async function visitBytes(browser, url) {
+async function visitBytes(browser, url, site) {
   const context = await browser.newContext({ viewport: VIEWPORT });
   const page = await context.newPage();
   let visit = null;
@@ -432,6 +436,10 @@ async function visitBytes(browser, url) {
   await context.close();
   if (visits[0].requests < SITE_REQUESTS || visits[1].requests < SITE_REQUESTS) {
     fail(`the visits counted ${visits[0].requests} and ${visits[1].requests} requests, not all ${SITE_REQUESTS} of the site`);
+  }
+  const plainBytes = fileSizes(site).reduce((n, f) => n + f.bytes, 0);
+  if (visits[0].received >= plainBytes / 2) {
+    fail(`a first visit received ${visits[0].received} bytes of the site's ${plainBytes}: not compressed on the way`);
   }
   if (visits[1].received >= SECOND_VISIT_BYTES) {
     fail(`a second visit received ${visits[1].received} bytes, not under ${SECOND_VISIT_BYTES}`);
@@ -476,10 +484,16 @@ async function fitFillsTheWindow(browser, url) {
   if (!fills || fit.choice !== 'fit' || fit.cursor !== 'none' || fit.wrong !== 0) {
     fail(`"fit" in a ${FIT_VIEWPORT.width}x${FIT_VIEWPORT.height} viewport: ${JSON.stringify(fit)}`);
   }
+  // Kept across a reload; and in a window with room for 2x, drawn at 2x with every pixel whole.
   await page.selectOption('#scale', 'whole');
+  await page.setViewportSize(VIEWPORT);
   await page.reload();
+  await shown();
+  // The pointer moved low on the screen: a band of a few rows, not the whole screen.
+  const r = await page.locator('#screen').boundingBox();
+  await page.mouse.move(r.x + r.width * 0.3, r.y + r.height * 0.8);
   const whole = await shown();
-  if (whole.choice !== 'whole' || whole.width !== 640 * Math.floor(s) || whole.wrong !== 0) {
+  if (whole.choice !== 'whole' || whole.width !== 1280 || whole.k !== 2 || whole.wrong !== 0) {
     fail(`a whole multiple chosen and the page loaded again: ${JSON.stringify(whole)}`);
   }
   await page.close();
@@ -602,7 +616,7 @@ async function main() {
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true,
                                       args: [`--host-resolver-rules=MAP ${PLAIN_NAME} 127.0.0.1`] });
     await noticesSayTheCause(browser, build.site, url, out);
-    const visits = await visitBytes(browser, url);
+    const visits = await visitBytes(browser, url, build.site);
     await fitFillsTheWindow(browser, url);
     await driveKeepsChanges(browser, url);
     await runPhoneStory(browser, url, out, expected);
