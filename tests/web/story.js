@@ -68,6 +68,7 @@ const PHONE_STORY = [
   { move: [300, 152] },
   { down: true },
   { move: [325, 176] },
+  { shot: 'phone-dragging' }, // the finger still down: the window follows it
   { move: [350, 200] },
   { up: true, wait: 200 },
   { shot: 'phone-dragged' },
