@@ -102,12 +102,17 @@
   // ---- Handing a file to the running machine (web/worker.js takes it when the machine waits).
 
   // The page's end of the parcel buffer: `hand(path, bytes)` resolves once the worker has taken
-  // the file; files wait their turn. `wake()` rouses a waiting machine; `later(fn)` runs fn soon.
-  function parcelSender(parcels, wake, later) {
+  // the file; files wait their turn. `wake()` rouses a waiting machine; `later(fn)` runs fn soon;
+  // once `ended()` a file still waiting is refused.
+  function parcelSender(parcels, wake, later, ended = () => false) {
     const head = new Int32Array(parcels, 0, 4);
     let queue = Promise.resolve();
-    const free = () => new Promise((resolve) => {
-      const look = () => (Atomics.load(head, 0) === 0 ? resolve() : later(look));
+    const free = () => new Promise((resolve, reject) => {
+      const look = () => {
+        if (Atomics.load(head, 0) === 0) resolve();
+        else if (ended()) reject(new Error('Morvel has ended before it took the file'));
+        else later(look);
+      };
       look();
     });
     function hand(path, bytes) {

@@ -1,5 +1,6 @@
 // The page around the machine: it starts the machine's worker, draws the screen it sends, hands
-// it the pointer and the keys through the shared input ring, and shows its messages.
+// it the pointer, the touches and the keys through the shared input ring, keeps the drive's
+// changes in the browser's storage, hands over the visitor's files, and shows its messages.
 (function () {
   'use strict';
 
@@ -366,7 +367,7 @@
     sender = inputSender(ring, (fn) => setTimeout(fn, RETRY_MS));
     const parcels = new SharedArrayBuffer(Drive.PARCEL_DATA_AT + Drive.LARGEST_FILE);
     parcel = Drive.parcelSender(parcels, () => { Atomics.add(ring, 0, 1); Atomics.notify(ring, 0); },
-                                (fn) => setTimeout(fn, RETRY_MS));
+                                (fn) => setTimeout(fn, RETRY_MS), () => Boolean(state.ended));
     worker = new Worker('worker.js');
     worker.onmessage = (e) => hear(e.data || {});
     worker.onerror = (e) => {

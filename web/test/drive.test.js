@@ -55,6 +55,10 @@ test('files handed to the machine wait their turn, and one too large is refused'
   assert.strictEqual(wakes, 2);
   await assert.rejects(sender.hand('FILES/C.TXT', new Uint8Array(9)), /larger than the 8 bytes/);
   assert.strictEqual(taken.length, 2);
+  // A machine that has ended takes nothing more: the file waiting is refused, not waited for.
+  let ended = false;
+  const late = parcelSender(parcels, () => { ended = true; }, (fn) => setTimeout(fn, 1), () => ended);
+  await assert.rejects(late.hand('FILES/D.TXT', new Uint8Array(1)), /ended before it took the file/);
 });
 
 test("the drive's archive is the pack with the kept changes over it", () => {
