@@ -9,10 +9,15 @@
 
   class PackError extends Error {}
 
+  // Whether a path names a place inside the drive: relative, '/'-separated, no step out of it.
+  function isDrivePath(path) {
+    const parts = String(path).split('/');
+    return path.length > 0 && path.indexOf('\0') < 0 && path.indexOf('\\') < 0 &&
+           !parts.some((part) => part === '' || part === '.' || part === '..');
+  }
+
   function checkPath(path, offset) {
-    const parts = path.split('/');
-    if (path.length === 0 || path.indexOf('\0') >= 0 || path.indexOf('\\') >= 0 ||
-        parts.some((part) => part === '' || part === '.' || part === '..')) {
+    if (!isDrivePath(path)) {
       throw new PackError(`the record at byte ${offset} names the file "${path}", which is not a path inside the drive`);
     }
   }
@@ -63,5 +68,5 @@
     return files;
   }
 
-  Object.assign(exports, {PackError, checkPath, readPack});
+  Object.assign(exports, {PackError, isDrivePath, readPack});
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.MorvelPack = {}));

@@ -58,9 +58,9 @@ function describe(error) {
   return String(error);
 }
 
-// The drive pack's reader (readPack, checkPath, PackError) is web/pack.js, which the page uses too.
+// The drive pack's reader (readPack, isDrivePath, PackError) is web/pack.js, which the page uses too.
 importScripts(PACK_READER);
-const {PackError, checkPath, readPack} = self.MorvelPack;
+const {PackError, isDrivePath, readPack} = self.MorvelPack;
 
 function writeDrive(FS, files) {
   FS.mkdirTree(DRIVE_ROOT);
@@ -89,13 +89,9 @@ const exists = (FS, path) => FS.analyzePath(path).exists;
 // the drive now holds at their kept size.
 function applyKept(FS, kept) {
   const valid = (kept || []).filter((k) => {
-    try {
-      checkPath(String(k.path), 0);
-      return ['file', 'folder', 'gone'].includes(k.kind);
-    } catch (e) {
-      log(`morvel: a kept change of the drive was passed over: ${e.message}`);
-      return false;
-    }
+    if (typeof k.path === 'string' && isDrivePath(k.path) && ['file', 'folder', 'gone'].includes(k.kind)) return true;
+    log(`morvel: a kept change of the drive was passed over: "${k.path}" (${k.kind}) is no change of a path inside the drive`);
+    return false;
   });
   const order = (k) => (k.kind === 'gone' ? 1 : 0);
   valid.sort((a, b) => order(a) - order(b) || (a.kind === 'gone' ? b.path.length - a.path.length : 0));
@@ -191,7 +187,7 @@ function takeParcel(FS, parcels) {
       throw new Error(`a file of ${dataBytes} bytes named in ${pathBytes} bytes does not fit the buffer`);
     }
     const path = new TextDecoder('utf-8', {fatal: true}).decode(new Uint8Array(parcels, 16, pathBytes).slice());
-    checkPath(path, 0);
+    if (!isDrivePath(path)) throw new Error(`"${path}" is not a path inside the drive`);
     const slash = path.lastIndexOf('/');
     if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + path.slice(0, slash));
     FS.writeFile(DRIVE_ROOT + '/' + path, new Uint8Array(parcels, PARCEL_DATA_AT, dataBytes).slice());
