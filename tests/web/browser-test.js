@@ -422,11 +422,12 @@ async function visitBytes(browser, url, site) {
   const pending = [];
   page.on('requestfinished', (r) => pending.push(r.sizes().then((s) => {
     visit.received += s.responseHeadersSize + Math.max(0, s.responseBodySize);
+    visit.sent += s.requestHeadersSize + Math.max(0, s.requestBodySize);
     visit.requests += 1;
   })));
   const visits = [];
   for (const n of [1, 2]) {
-    visit = { received: 0, requests: 0 };
+    visit = { received: 0, sent: 0, requests: 0 };
     await page.goto(url);
     await page.waitForFunction(() => window.morvel.mode && window.morvel.mode.graphics, null, { timeout: 2 * PATIENCE_MS });
     await page.waitForLoadState('networkidle');
@@ -445,7 +446,8 @@ async function visitBytes(browser, url, site) {
     fail(`a second visit received ${visits[1].received} bytes, not under ${SECOND_VISIT_BYTES}`);
   }
   console.log(`ok: a second visit received ${visits[1].received} bytes in ${visits[1].requests} requests ` +
-              `(the first ${visits[0].received} in ${visits[0].requests})`);
+              `(the first ${visits[0].received} in ${visits[0].requests}); the requests themselves were ` +
+              `${visits[1].sent} and ${visits[0].sent} bytes`);
   return visits;
 }
 
