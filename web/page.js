@@ -322,7 +322,7 @@
     if (state.ended) return;
     state.ended = { status: ended.status, reason: ended.reason };
     releaseButtons();
-    const says = endNotice(ended, lastMessage);
+    const says = endNotice(ended, lastMessage, keptAtStart > 0);
     $('ended-headline').textContent = says.headline;
     $('ended-detail').textContent = says.detail;
     $('ended-detail').hidden = !says.detail;
@@ -361,6 +361,7 @@
     setStatus('Reading the drive kept in this browser...');
     store = await Drive.openStore();
     const kept = await store.all();
+    keptAtStart = kept.length;
     for (const k of kept) if (k.kind === 'file') stored.set(k.path, k.bytes ? k.bytes.length : 0);
     const input = new SharedArrayBuffer((4 + 4 * RING) * Int32Array.BYTES_PER_ELEMENT);
     const ring = new Int32Array(input);
@@ -382,7 +383,7 @@
 
   // ---- Drive C: kept in the browser, the visitor's files put into it, and its reset.
 
-  let store = null, parcel = null;
+  let store = null, parcel = null, keptAtStart = 0;
   const stored = new Map(); // path -> size of each file kept, for the visitor's names and the test
   state.stored = () => Object.fromEntries(stored);
 

@@ -46,15 +46,19 @@
   // What the page shows once the machine has ended: { headline, detail, action }, where action
   // names the button that can help ('restart' or 'retry') or is null. `ended` is the worker's
   // { status, reason }: a reason when the machine could not be started or stopped by a fault;
-  // `lastMessage` the machine's last line, which says why it left with a status other than 0.
-  function endNotice(ended, lastMessage = '') {
+  // `lastMessage` the machine's last line, which says why it left with a status other than 0;
+  // `keptChanges`, whether the drive holds changes kept in the browser, which a machine that
+  // stopped may have stumbled on: then "Reset drive" is named as what can help too.
+  function endNotice(ended, lastMessage = '', keptChanges = false) {
+    const reset = keptChanges && ended.status !== 0
+      ? 'If it stops again, "Reset drive" gives back the site\'s own drive, without the changes kept in this browser.' : '';
     if (ended.reason) {
-      return { headline: ended.reason, detail: '', action: ended.retry ? 'retry' : null };
+      return { headline: ended.reason, detail: ended.retry ? reset : '', action: ended.retry ? 'retry' : null };
     }
     if (ended.status === 0) return { headline: 'Morvel has shut down.', detail: '', action: 'restart' };
     const why = String(lastMessage || '').trim();
     return { headline: `Morvel stopped with status ${ended.status}.`,
-             detail: why ? `Its last message: ${why}` : '', action: 'restart' };
+             detail: [why ? `Its last message: ${why}` : '', reset].filter(Boolean).join(' '), action: 'restart' };
   }
 
   Object.assign(exports, { startProblem, isolationComing, endNotice });

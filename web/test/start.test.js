@@ -58,4 +58,11 @@ test('an end says one thing, and offers only what can help', () => {
   for (const [ended, last, headline, detail, action] of cases) {
     assert.deepStrictEqual(endNotice(ended, last), { headline, detail, action }, JSON.stringify(ended));
   }
+  // With changes kept in the browser, a machine that stopped names "Reset drive" too; one that
+  // shut down, or could not load its drive at all, does not.
+  const kept = (ended, last = '') => endNotice(ended, last, true).detail;
+  assert.match(kept({ status: 3 }, 'no driver'), /^Its last message: no driver If it stops again, "Reset drive"/);
+  assert.match(kept({ status: -1, reason: 'The machine stopped: Aborted(boom).', retry: true }), /"Reset drive"/);
+  assert.strictEqual(kept({ status: 0 }), '');
+  assert.strictEqual(kept({ status: -1, reason: 'The drive pack drive.pack on this site is damaged (x).' }), '');
 });
