@@ -4,8 +4,10 @@
 #   tools/setup.sh --package    and installing it or making its Debian package: the manual page's
 #                               maker, dpkg's package tools
 #   tools/setup.sh --test       and the tests, the benchmarks and the fuzz targets (tools/test.sh)
-#   tools/setup.sh --web        and the browser build and its test: emscripten, node and chromium
-# The options go together (tools/test.sh gives --test --web).
+#   tools/setup.sh --web        and the browser build: emscripten and node
+#   tools/setup.sh --web-test   and the browser build and its test: also chromium, and python3 for
+#                               a plain static server
+# The options go together (tools/test.sh gives --test --web-test).
 set -euo pipefail
 # The driver's faces are made at build time from X's bitmap fonts.
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev xfonts-base xfonts-75dpi)
@@ -17,11 +19,12 @@ for option in "$@"; do
   case $option in
     --package) packages+=("${package[@]}") ;;
     --test) packages+=("${package[@]}" "${test[@]}"); fuzz_runtime=1 ;;
-    --web)
-      packages+=(emscripten nodejs chromium)
+    --web | --web-test)
+      packages+=(emscripten nodejs)
       command -v npm >/dev/null 2>&1 || packages+=(npm) # some machines' node brings its own
+      [ "$option" = --web ] || packages+=(chromium python3)
       ;;
-    *) echo "tools/setup.sh: unknown option $option (--package, --test, --web)" >&2; exit 2 ;;
+    *) echo "tools/setup.sh: unknown option $option (--package, --test, --web, --web-test)" >&2; exit 2 ;;
   esac
 done
 

@@ -5,7 +5,7 @@
 # and drives it in headless chromium (tests/web/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh --test --web
+tools/setup.sh --test --web-test
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON -DMORVEL_WERROR=ON >/dev/null
 cmake --build build-test
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

@@ -2,11 +2,16 @@
 // Serves the browser build's site: node tools/web-server.js [--port N] [--host ADDRESS] DIR
 // Every answer carries the headers that make the page cross-origin isolated (the machine's
 // worker waits on shared memory, which a browser grants only to such pages). Only files under
-// DIR are served, by GET and HEAD; --port 0 takes a free port. Node's own modules only.
+// DIR are served, by GET and HEAD; --port 0 takes a free port. Each file carries validators
+// (ETag, Last-Modified) and is revalidated on every use, so an unchanged file costs a 304 and a
+// new build is seen at once; text and binaries go compressed (brotli or gzip) to a browser that
+// takes it, each version compressed once. Node's own modules only.
 'use strict';
+const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 const DEFAULT_PORT = 8080;
 const DEFAULT_HOST = '127.0.0.1';
@@ -33,6 +38,15 @@ const ISOLATION_HEADERS = {
   'Cross-Origin-Resource-Policy': 'same-origin',
   'Cache-Control': 'no-cache',
   'X-Content-Type-Options': 'nosniff',
+};
+
+// Files of these types, and larger than this, go compressed.
+const COMPRESSED_TYPES = new Set(['.html', '.js', '.mjs', '.css', '.json', '.txt', '.wasm', '.pack', '.svg']);
+const SMALLEST_COMPRESSED = 1024;
+const ENCODERS = {
+  br: (data, done) => zlib.brotliCompress(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+                                                             [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length } }, done),
+  gzip: (data, done) => zlib.gzip(data, { level: 9 }, done),
 };
 
 function inside(root, file) {
@@ -74,8 +88,52 @@ function refuse(req, res, status, extra = {}) {
          req.method === 'HEAD' ? undefined : body);
 }
 
+// The encodings of an Accept-Encoding header the browser takes (q above 0), best first.
+function acceptedEncodings(header) {
+  const taken = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';').map((t) => t.trim());
+    const q = params.find((p) => p.startsWith('q='));
+    if (name && !(q && !(Number(q.slice(2)) > 0))) taken.add(name);
+  }
+  return ['br', 'gzip'].filter((e) => taken.has(e));
+}
+
+// Whether an If-None-Match header names this entity tag (weakly compared, as for GET).
+function matchesTag(header, tag) {
+  if (!header) return false;
+  const bare = (t) => t.trim().replace(/^W\//, '');
+  return header.trim() === '*' || header.split(',').some((t) => bare(t) === bare(tag));
+}
+
+// The files read so far, by real path: { stamp, bytes, tag, modified, encoded: { br: Promise, ... } },
+// read again when the file's size, time or inode changes.
+class Files {
+  constructor() { this.known = new Map(); }
+
+  get(real, stat) {
+    const stamp = `${stat.size}-${stat.mtimeMs}-${stat.ino}`;
+    const had = this.known.get(real);
+    if (had && had.stamp === stamp) return had;
+    const bytes = fs.readFileSync(real);
+    const tag = `"${crypto.createHash('sha256').update(bytes).digest('base64url').slice(0, 27)}"`;
+    const entry = { stamp, bytes, tag, modified: stat.mtime.toUTCString(), encoded: {} };
+    this.known.set(real, entry);
+    return entry;
+  }
+
+  // The entry's bytes in `encoding`, compressed once.
+  encode(entry, encoding) {
+    if (!entry.encoded[encoding]) {
+      entry.encoded[encoding] = new Promise((resolve, reject) =>
+        ENCODERS[encoding](entry.bytes, (e, out) => (e ? reject(e) : resolve(out))));
+    }
+    return entry.encoded[encoding];
+  }
+}
+
 // A handler for the files under root (an absolute, real path).
-function handler(root) {
+function handler(root, files = new Files()) {
   return (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') return refuse(req, res, 405, { Allow: 'GET, HEAD' });
     const target = resolveTarget(root, req.url);
@@ -86,17 +144,48 @@ function handler(root) {
       if (!inside(root, real)) return refuse(req, res, 403);
       fs.stat(real, (statError, stat) => {
         if (statError || !stat.isFile()) return refuse(req, res, 404);
-        const headers = { 'Content-Type': typeOf(real), 'Content-Length': stat.size };
-        if (req.method === 'HEAD') return answer(res, 200, headers);
-        const stream = fs.createReadStream(real);
-        stream.on('error', () => (res.headersSent ? res.destroy() : refuse(req, res, 403)));
-        stream.once('open', () => {
-          res.writeHead(200, { ...ISOLATION_HEADERS, ...headers });
-          stream.pipe(res);
-        });
+        let entry;
+        try {
+          entry = files.get(real, stat);
+        } catch {
+          return refuse(req, res, 403);
+        }
+        serve(req, res, real, entry, files).catch(() => (res.headersSent ? res.destroy() : refuse(req, res, 500)));
       });
     });
   };
+}
+
+async function serve(req, res, real, entry, files) {
+  const compressible = COMPRESSED_TYPES.has(path.extname(real).toLowerCase()) && entry.bytes.length >= SMALLEST_COMPRESSED;
+  const encoding = compressible ? acceptedEncodings(req.headers['accept-encoding'])[0] : undefined;
+  // Each encoding is an entity of its own: its own tag.
+  const tag = encoding ? entry.tag.replace(/"$/, `-${encoding}"`) : entry.tag;
+  const validators = { ETag: tag, 'Last-Modified': entry.modified, ...(compressible ? { Vary: 'Accept-Encoding' } : {}) };
+  const unchanged = req.headers['if-none-match'] !== undefined
+    ? matchesTag(req.headers['if-none-match'], tag)
+    : Date.parse(req.headers['if-modified-since'] || '') >= Date.parse(entry.modified);
+  if (unchanged) return answer(res, 304, validators);
+  const body = encoding ? await files.encode(entry, encoding) : entry.bytes;
+  const headers = { 'Content-Type': typeOf(real), 'Content-Length': body.length, ...validators,
+                    ...(encoding ? { 'Content-Encoding': encoding } : {}) };
+  answer(res, 200, headers, req.method === 'HEAD' ? undefined : body);
+}
+
+// Every file of the site compressed ahead, so that the first visit waits for none.
+function warm(root, files) {
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      if (e.name.startsWith('.')) continue;
+      const full = path.join(dir, e.name);
+      if (e.isDirectory()) walk(full);
+      else if (e.isFile() && COMPRESSED_TYPES.has(path.extname(e.name).toLowerCase())) {
+        const entry = files.get(full, fs.statSync(full));
+        if (entry.bytes.length >= SMALLEST_COMPRESSED) for (const enc of Object.keys(ENCODERS)) files.encode(entry, enc).catch(() => {});
+      }
+    }
+  };
+  try { walk(root); } catch { /* a file that cannot be read now is refused when asked for */ }
 }
 
 function parseArguments(argv) {
@@ -150,7 +239,8 @@ function main() {
     console.error(`web-server: ${options.dir} is not a directory that can be served`);
     process.exit(2);
   }
-  const server = http.createServer(handler(root));
+  const files = new Files();
+  const server = http.createServer(handler(root, files));
   // A request the parser rejects gets the same headers as any other answer.
   server.on('clientError', (e, socket) => {
     if (!socket.writable) return socket.destroy();
@@ -164,7 +254,15 @@ function main() {
     process.exit(1);
   });
   server.listen(options.port, options.host, () => {
-    console.log(`Morvel is served at ${addressText(options.host, server.address().port)}`);
+    warm(root, files);
+    const port = server.address().port;
+    const everywhere = options.host === '0.0.0.0' || options.host === '::';
+    console.log(`Morvel is served at ${addressText(everywhere ? '127.0.0.1' : options.host, port)}` +
+                (everywhere ? ' and on every address of this computer' : ''));
+    if (!['127.0.0.1', '::1', 'localhost'].includes(options.host)) {
+      console.log('A browser on another computer starts the page only over https: put a TLS proxy in front, ' +
+                  'or copy the site to an https host.');
+    }
   });
 }
 

@@ -62,6 +62,8 @@
       return cursor ? NAMED[cursor] : scancodeKey(KEYPAD_DIGIT[e.code]);
     }
     if (e.code in NAMED) return NAMED[e.code];
+    // A phone's own keyboard names the key and not its place.
+    if (!e.code && e.key in NAMED) return NAMED[e.key];
     const typed = singleCharacter(e.key);
     if (typed && /^[a-z]$/i.test(typed)) return typed.toLowerCase().charCodeAt(0);
     // With Ctrl or Alt the place decides: some systems give Alt's own characters as key.
@@ -116,6 +118,28 @@
     const ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const k = Math.floor(Math.min((areaWidth * ratio) / screenWidth, (areaHeight * ratio) / screenHeight));
     return Number.isFinite(k) && k >= 1 ? k : 1;
+  }
+
+  // How the screen is shown in an area of CSS pixels: `fit`, the largest size that fits, or
+  // `whole`, the largest whole multiple in device pixels (at least 1). { width, height } in CSS
+  // pixels; `backing`, the whole multiple the picture is drawn at before the browser scales it
+  // the rest of the way (at most MOST_BACKING); `crisp` when that rest is nothing, so that
+  // the browser must not smooth it.
+  const MOST_BACKING = 4;
+  function shownSize(how, areaWidth, areaHeight, screenWidth, screenHeight, devicePixelRatio = 1) {
+    const ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    let device; // device pixels a screen pixel
+    if (how === 'fit' && screenWidth > 0 && screenHeight > 0 && areaWidth > 0 && areaHeight > 0) {
+      device = Math.min(areaWidth / screenWidth, areaHeight / screenHeight) * ratio;
+    } else {
+      device = integerScale(areaWidth, areaHeight, screenWidth, screenHeight, ratio);
+    }
+    // A size within a thousandth of a whole multiple is that multiple: no smoothing for a rounding.
+    const whole = Math.round(device);
+    if (Math.abs(device - whole) < 1e-3 && whole >= 1) device = whole;
+    const backing = Math.min(MOST_BACKING, Math.max(1, Math.floor(device)));
+    return { width: (screenWidth * device) / ratio, height: (screenHeight * device) / ratio, backing,
+             crisp: device === backing };
   }
 
   // The screen pixel under a client point, given the canvas's client box; clamped to the screen.
@@ -187,5 +211,5 @@
     return { send, flush, waiting: () => waiting.length };
   }
 
-  Object.assign(exports, { RING, EVENT, inputSender, KMOD, keyCode, modifierBits, typedCharacter, leftToBrowser, integerScale, screenPoint });
+  Object.assign(exports, { RING, EVENT, inputSender, KMOD, keyCode, modifierBits, typedCharacter, leftToBrowser, integerScale, shownSize, screenPoint });
 })(typeof module === 'object' && module.exports ? module.exports : (globalThis.MorvelInput = {}));

@@ -1,16 +1,23 @@
 // The page around the machine: it starts the machine's worker, draws the screen it sends, hands
-// it the pointer and the keys through the shared input ring, and shows its messages.
+// it the pointer, the touches and the keys through the shared input ring, keeps the drive's
+// changes in the browser's storage, hands over the visitor's files, and shows its messages.
 (function () {
   'use strict';
 
-  const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, integerScale, screenPoint } =
+  const { RING, EVENT, inputSender, keyCode, modifierBits, typedCharacter, leftToBrowser, shownSize, screenPoint } =
     globalThis.MorvelInput;
   const Text = globalThis.MorvelText;
+  const { startProblem, isolationComing, endNotice } = globalThis.MorvelStart;
+  const Drive = globalThis.MorvelDrive;
 
   const DEFAULT_SPEED = 6000, SLOWEST = 60, FASTEST = 10000000;
   const LOG_LINES_KEPT = 1000;
   const RETRY_MS = 10;
+  const ISOLATION_PATIENCE_MS = 8000; // for the service worker to isolate the page and load it again
   const SHOT_COUNTER = 'morvel.nextScreenshot';
+  const SCALE_CHOICE = 'morvel.scale';
+  const DRIVE_ARCHIVE = 'morvel-drive-c.zip';
+  const SCALES = ['fit', 'whole'];
   const TEXT_LINE_HEIGHT = 1.2; // of the font size
 
   const $ = (id) => document.getElementById(id);
@@ -22,7 +29,7 @@
     mode: null, ready: false, ended: null, frames: 0,
     screenPixels() {
       if (!state.mode || !state.mode.graphics) return null;
-      return context.getImageData(0, 0, canvas.width, canvas.height).data;
+      return context.getImageData(0, 0, source.width, source.height).data;
     },
     textScreen() { return lastText ? Text.lines(lastText.cells).join('\n') : null; },
   };
@@ -30,11 +37,17 @@
 
   function setStatus(text) { statusLine.textContent = text; }
 
+  let lastMessage = '';
+
   function log(text, error = false) {
+    lastMessage = text;
     const atEnd = logBox.scrollTop + logBox.clientHeight >= logBox.scrollHeight - 4;
     const line = document.createElement('div');
     line.textContent = text;
-    if (error) line.className = 'error';
+    if (error) {
+      line.className = 'error';
+      $('messages').open = true;
+    }
     logBox.append(line);
     while (logBox.childElementCount > LOG_LINES_KEPT) logBox.firstElementChild.remove();
     if (atEnd) logBox.scrollTop = logBox.scrollHeight;
@@ -42,8 +55,17 @@
 
   // ---- The screen
 
-  const context = canvas.getContext('2d', { alpha: false });
-  let image = null; // the whole screen at 1x; bands are copied in, then drawn
+  // The screen at 1x, never shown: the bands are copied in, then drawn onto the shown canvas at
+  // a whole multiple without smoothing, which the browser scales the rest of the way.
+  const source = document.createElement('canvas');
+  const context = source.getContext('2d', { alpha: false });
+  const shown = canvas.getContext('2d', { alpha: false });
+  let image = null; // the whole screen at 1x
+  let backing = 1;
+  let scaleChoice = 'fit';
+  try {
+    if (SCALES.includes(localStorage.getItem(SCALE_CHOICE))) scaleChoice = localStorage.getItem(SCALE_CHOICE);
+  } catch { /* no storage: the choice lasts as long as the page */ }
   let dirtyTop = Infinity, dirtyBottom = 0, drawPending = false;
   let lastText = null;
   let charWidthPerPx = 0;
@@ -52,10 +74,16 @@
   function layout() {
     const width = box.clientWidth, height = box.clientHeight;
     if (state.mode && state.mode.graphics) {
-      const ratio = window.devicePixelRatio || 1;
-      const k = integerScale(width, height, canvas.width, canvas.height, ratio);
-      canvas.style.width = `${(canvas.width * k) / ratio}px`;
-      canvas.style.height = `${(canvas.height * k) / ratio}px`;
+      const size = shownSize(scaleChoice, width, height, source.width, source.height, window.devicePixelRatio || 1);
+      canvas.style.width = `${size.width}px`;
+      canvas.style.height = `${size.height}px`;
+      canvas.style.imageRendering = size.crisp ? 'pixelated' : 'auto';
+      if (size.backing !== backing || canvas.width !== source.width * size.backing) {
+        backing = size.backing;
+        canvas.width = source.width * backing;
+        canvas.height = source.height * backing;
+        drawShown(0, source.height);
+      }
     } else if (!textScreen.hidden) {
       if (!charWidthPerPx) charWidthPerPx = measureCharacter();
       const size = Math.floor(Math.min(width / (Text.COLUMNS * charWidthPerPx), height / (Text.ROWS * TEXT_LINE_HEIGHT)));
@@ -87,11 +115,14 @@
     canvas.hidden = !graphics;
     textScreen.hidden = graphics;
     if (graphics) {
-      canvas.width = width;
-      canvas.height = height;
+      source.width = width;
+      source.height = height;
+      canvas.width = width * backing;
+      canvas.height = height * backing;
       image = context.createImageData(width, height);
       for (let i = 3; i < image.data.length; i += 4) image.data[i] = 255;
       context.putImageData(image, 0, 0);
+      drawShown(0, height);
       dirtyTop = Infinity;
       dirtyBottom = 0;
     } else {
@@ -126,8 +157,25 @@
     drawPending = false;
     if (!image || dirtyTop >= dirtyBottom) return;
     context.putImageData(image, 0, 0, 0, dirtyTop, image.width, dirtyBottom - dirtyTop);
+    drawShown(dirtyTop, dirtyBottom);
     dirtyTop = Infinity;
     dirtyBottom = 0;
+  }
+
+  // Rows top .. bottom-1 of the 1x screen onto the shown canvas.
+  function drawShown(top, bottom) {
+    if (bottom <= top) return;
+    shown.imageSmoothingEnabled = false;
+    shown.drawImage(source, 0, top, source.width, bottom - top, 0, top * backing, source.width * backing, (bottom - top) * backing);
+  }
+
+  function chooseScale(how) {
+    if (!SCALES.includes(how)) return;
+    scaleChoice = how;
+    try {
+      localStorage.setItem(SCALE_CHOICE, how);
+    } catch { /* kept for this page only */ }
+    layout();
   }
 
   function drawText(t) {
@@ -180,6 +228,12 @@
     if (!state.mode.graphics) drawText(lastText);
   }
 
+  const scaleBox = $('scale');
+  scaleBox.value = scaleChoice;
+  scaleBox.addEventListener('change', () => {
+    chooseScale(scaleBox.value);
+    scaleBox.blur(); // the keys are the shell's again
+  });
   new ResizeObserver(layout).observe(box);
   window.addEventListener('resize', layout);
 
@@ -215,7 +269,7 @@
     }
     drawBands();
     const name = nextShotName();
-    canvas.toBlob((blob) => {
+    source.toBlob((blob) => {
       if (!blob) {
         setStatus('The browser could not make the screenshot.');
         return;
@@ -229,7 +283,10 @@
     }, 'image/png');
   }
 
-  for (const [id, action] of [['fullscreen', toggleFullscreen], ['screenshot', screenshot], ['restart', () => location.reload()]]) {
+  const buttons = [['fullscreen', toggleFullscreen], ['screenshot', screenshot], ['restart', () => location.reload()],
+                   ['add-files', () => $('file-picker').click()], ['reset-drive', () => resetDrive()],
+                   ['download-drive', () => downloadDrive()]];
+  for (const [id, action] of buttons) {
     const button = $(id);
     // The buttons keep no focus: Enter and Space belong to the shell.
     button.addEventListener('mousedown', (e) => e.preventDefault());
@@ -237,10 +294,6 @@
   }
 
   // ---- Starting the machine
-
-  function isolationMissing() {
-    return typeof SharedArrayBuffer === 'undefined' || !window.crossOriginIsolated;
-  }
 
   function cannotStart(why) {
     notice.replaceChildren();
@@ -264,42 +317,168 @@
 
   let worker = null;
 
-  function end(status) {
+  // One thing said: why the machine ended, and the one button that can help, if any.
+  function end(ended) {
     if (state.ended) return;
-    state.ended = { status };
+    state.ended = { status: ended.status, reason: ended.reason };
     releaseButtons();
-    $('ended-status').textContent = status === 0 ? 'Exit status 0' : `Exit status ${status}: see the machine's messages below`;
+    const says = endNotice(ended, lastMessage, keptAtStart > 0);
+    $('ended-headline').textContent = says.headline;
+    $('ended-detail').textContent = says.detail;
+    $('ended-detail').hidden = !says.detail;
+    const button = $('restart');
+    button.hidden = !says.action;
+    button.textContent = says.action === 'retry' ? 'Try again' : 'Start again';
     $('ended').hidden = false;
-    setStatus('Morvel has shut down.');
+    if (ended.status !== 0) $('messages').open = true;
+    setStatus(says.headline);
   }
 
-  function start() {
-    if (typeof Worker === 'undefined' || typeof WebAssembly === 'undefined') {
-      cannotStart(['Morvel cannot start in this browser: it needs Web Workers and WebAssembly.']);
+  function start(waited = false) {
+    const where = {
+      protocol: location.protocol, host: location.host, secure: window.isSecureContext,
+      isolated: window.crossOriginIsolated, shared: typeof SharedArrayBuffer !== 'undefined',
+      workers: typeof Worker !== 'undefined', wasm: typeof WebAssembly !== 'undefined',
+      serviceWorkers: Boolean(navigator.serviceWorker), waited,
+    };
+    if (isolationComing(where)) {
+      setStatus('Preparing the page for the machine (once, on this host)...');
+      setTimeout(() => start(true), ISOLATION_PATIENCE_MS);
       return;
     }
-    if (isolationMissing()) {
-      cannotStart([
-        'Morvel cannot start in this page: its machine runs in a worker that waits for input on shared memory ' +
-          '(SharedArrayBuffer), which the browser grants only to a cross-origin isolated page.',
-        'Serve the site with tools/web.sh (or node tools/web-server.js DIR): it sends the two headers that ' +
-          'isolate the page (Cross-Origin-Opener-Policy: same-origin, Cross-Origin-Embedder-Policy: require-corp). ' +
-          'Opening index.html as a file does not work.',
-      ]);
+    const problem = startProblem(where);
+    if (problem) {
+      cannotStart(problem);
       return;
     }
+    startMachine().catch((e) => {
+      log(`The drive kept in this browser could not be read: ${e.message || e}`, true);
+      end({ status: -1, reason: 'The drive kept in this browser could not be read.', retry: true });
+    });
+  }
+
+  async function startMachine() {
+    setStatus('Reading the drive kept in this browser...');
+    store = await Drive.openStore();
+    const kept = await store.all();
+    keptAtStart = kept.length;
+    for (const k of kept) if (k.kind === 'file') stored.set(k.path, k.bytes ? k.bytes.length : 0);
     const input = new SharedArrayBuffer((4 + 4 * RING) * Int32Array.BYTES_PER_ELEMENT);
-    sender = inputSender(new Int32Array(input), (fn) => setTimeout(fn, RETRY_MS));
+    const ring = new Int32Array(input);
+    sender = inputSender(ring, (fn) => setTimeout(fn, RETRY_MS));
+    const parcels = new SharedArrayBuffer(Drive.PARCEL_DATA_AT + Drive.LARGEST_FILE);
+    parcel = Drive.parcelSender(parcels, () => { Atomics.add(ring, 0, 1); Atomics.notify(ring, 0); },
+                                (fn) => setTimeout(fn, RETRY_MS), () => Boolean(state.ended));
     worker = new Worker('worker.js');
     worker.onmessage = (e) => hear(e.data || {});
     worker.onerror = (e) => {
       e.preventDefault();
-      log(`The machine's worker failed: ${e.message || 'worker.js could not be loaded'}`, true);
-      end(-1);
+      const why = `The machine's worker failed: ${e.message || 'worker.js could not be loaded'}.`;
+      log(why, true);
+      end({ status: -1, reason: why, retry: true });
     };
-    worker.postMessage({ type: 'start', input, speed: speedOf(location.search) });
+    worker.postMessage({ type: 'start', input, parcels, kept, speed: speedOf(location.search) });
     setStatus('Starting the machine...');
   }
+
+  // ---- Drive C: kept in the browser, the visitor's files put into it, and its reset.
+
+  let store = null, parcel = null, keptAtStart = 0;
+  const stored = new Map(); // path -> size of each file kept, for the visitor's names and the test
+  state.stored = () => Object.fromEntries(stored);
+
+  function keep(change) {
+    if (typeof change.path !== 'string' || !store) return;
+    const r = Drive.recordOf(change);
+    if (r.put && r.put.kind === 'file') stored.set(r.put.path, r.put.bytes ? r.put.bytes.length : 0);
+    else stored.delete(change.path);
+    (r.put ? store.put(r.put) : store.remove(r.remove))
+      .catch((e) => setStatus(`The drive's change to ${change.path} could not be kept in this browser: ${e.message || e}`));
+  }
+
+  async function addFiles(files) {
+    if (!parcel || state.ended) {
+      setStatus('Files can be added while Morvel runs.');
+      return;
+    }
+    // Files of the visitor's own are worth asking the browser not to clear when it runs short.
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    const taken = new Set([...stored.keys()].filter((p) => p.startsWith(`${Drive.FOLDER}/`)).map((p) => p.slice(Drive.FOLDER.length + 1)));
+    for (const file of files) {
+      if (file.size > Drive.LARGEST_FILE) {
+        setStatus(`${file.name} was not added: a file may have ${Drive.LARGEST_FILE / 1048576} MB at most.`);
+        continue;
+      }
+      const name = Drive.dosName(file.name, taken);
+      taken.add(name);
+      try {
+        await parcel.hand(`${Drive.FOLDER}/${name}`, new Uint8Array(await file.arrayBuffer()));
+      } catch (e) {
+        setStatus(`${file.name} was not added: ${e.message || e}`);
+      }
+    }
+  }
+
+  async function resetDrive() {
+    if (!confirm('Reset drive C: to the site\'s own? Everything kept in this browser since (the files you added, ' +
+                 'what the programs wrote) is lost, and Morvel starts again.')) return;
+    if (worker) worker.terminate();
+    state.ended = state.ended || { status: 0 };
+    try {
+      await (store || await Drive.openStore()).clear();
+    } catch (e) {
+      setStatus(`The drive kept in this browser could not be reset: ${e.message || e}`);
+      return;
+    }
+    location.reload();
+  }
+
+  // A script of the site, loaded the first time it is needed.
+  function script(name) {
+    return new Promise((resolve, reject) => {
+      const element = document.createElement('script');
+      element.src = name;
+      element.onload = resolve;
+      element.onerror = () => reject(new Error(`${name} could not be loaded`));
+      document.head.append(element);
+    });
+  }
+
+  // The drive as the machine has it, as one zip archive among the browser's downloads: the
+  // site's pack (from the browser's cache, as a rule) with the changes kept over it.
+  async function downloadDrive() {
+    try {
+      setStatus('Packing drive C:...');
+      if (!globalThis.fflate) await script('fflate.js');
+      if (!globalThis.MorvelPack) await script('pack.js');
+      const response = await fetch('drive.pack');
+      if (!response.ok) throw new Error(`drive.pack answered ${response.status}`);
+      const files = Drive.driveFiles(globalThis.MorvelPack.readPack(await response.arrayBuffer()), store ? await store.all() : []);
+      const archive = globalThis.fflate.zipSync(Object.fromEntries(files), { level: 6 });
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([archive], { type: 'application/zip' }));
+      link.download = DRIVE_ARCHIVE;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      setStatus(`Drive C: (${files.size} files) saved as ${DRIVE_ARCHIVE} (in the browser's downloads).`);
+    } catch (e) {
+      setStatus(`Drive C: could not be packed: ${e.message || e}`);
+    }
+  }
+
+  const picker = $('file-picker');
+  picker.addEventListener('change', () => {
+    addFiles([...picker.files]);
+    picker.value = '';
+  });
+  document.addEventListener('dragover', (e) => {
+    if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+  });
+  document.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    e.preventDefault();
+    addFiles([...e.dataTransfer.files]);
+  });
 
   function hear(m) {
     switch (m.type) {
@@ -312,7 +491,14 @@
       if (m.key === 'fullscreen') toggleFullscreen();
       else if (m.key === 'screenshot') screenshot();
       break;
-    case 'ended': end(m.status); break;
+    case 'drive-change': keep(m); break;
+    case 'drive-kept': state.kept = Array.isArray(m.paths) ? m.paths.map(String) : []; break;
+    case 'parcel-taken':
+      setStatus(`${String(m.path).split('/').pop()} (${m.size} bytes) is in C:\\${Drive.FOLDER}` +
+                (store && store.lasting ? ', kept in this browser.' : '; this browser keeps nothing after the page.'));
+      break;
+    case 'parcel-refused': setStatus(`The file was not added: ${String(m.reason)}`); break;
+    case 'ended': end({ status: m.status, reason: m.reason ? String(m.reason) : '', retry: Boolean(m.retry) }); break;
     default: break;
     }
   }
@@ -330,7 +516,7 @@
 
   function pointerTo(e) {
     if (!state.mode || !state.mode.graphics) return;
-    const p = screenPoint(e.clientX, e.clientY, canvas.getBoundingClientRect(), canvas.width, canvas.height);
+    const p = screenPoint(e.clientX, e.clientY, canvas.getBoundingClientRect(), source.width, source.height);
     if (lastPoint && lastPoint.x === p.x && lastPoint.y === p.y) return;
     lastPoint = p;
     send(EVENT.MOVE, p.x, p.y);
@@ -399,6 +585,37 @@
     if (typed !== null) send(EVENT.TEXT, typed);
   });
   window.addEventListener('keyup', (e) => heldModifiers.delete(e.code));
+
+  // ---- The key strip, for a touch screen: shown where the pointer is coarse, or at the first
+  // touch. Its keys are sent as a keyboard's would be; the type box takes what a phone's own
+  // keyboard types (which names no key: its keydown says "Unidentified") as keys and text.
+
+  const keys = $('keys'), typeBox = $('type-box');
+  function showKeys() {
+    if (!keys.hidden) return;
+    keys.hidden = false;
+    layout();
+  }
+  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showKeys();
+  box.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') showKeys(); }, true);
+
+  for (const button of keys.querySelectorAll('button[data-key]')) {
+    const name = button.dataset.key;
+    // The strip keeps no focus, so that the type box keeps it and a phone's keyboard stays.
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+    button.addEventListener('click', () => {
+      const code = keyCode({ key: name, code: name });
+      if (code !== null) send(EVENT.KEY, code, 0, 0);
+    });
+  }
+  typeBox.addEventListener('input', () => {
+    for (const ch of typeBox.value) {
+      const code = keyCode({ key: ch, code: '' });
+      if (code !== null) send(EVENT.KEY, code, 0, 0);
+      send(EVENT.TEXT, ch.codePointAt(0));
+    }
+    typeBox.value = '';
+  });
 
   start();
 })();

@@ -1,14 +1,18 @@
-// The machine's worker. The page posts {type:'start', input, speed} once; the worker loads the
-// drive pack, writes every file of it under /C in the machine's in-memory file system, and runs
-// the machine, which blocks this worker while it waits for input (host/display/WebDisplay.cpp).
+// The machine's worker. The page posts {type:'start', input, parcels, kept, speed} once; the
+// worker loads the drive pack, writes every file of it under /C in the machine's in-memory file
+// system, then the changes the page kept from earlier visits (`kept`), and runs the machine, which
+// blocks this worker while it waits for input (host/display/WebDisplay.cpp). From then on every
+// change of the drive goes to the page to be kept (`drive-change`), and files the page hands over
+// in the shared `parcels` buffer are written into the drive whenever the machine waits.
 // Whatever way the machine stops, the page is told with an `ended` message.
 'use strict';
 
 const DRIVE_PACK = 'drive.pack';
 const MACHINE_SCRIPT = 'morvel.js';
+const PACK_READER = 'pack.js';
 const DRIVE_ROOT = '/C';
-const LONGEST_PATH = 4096;
 const PROGRESS_STEP = 0.05; // of the pack: how often the loading progress is said
+const PROGRESS_BYTES = 64 * 1024; // the same when the pack's size is not known
 const FAILED = -1;
 
 let started = false;
@@ -26,8 +30,10 @@ function log(text) {
   post({type: 'log', text: String(text)});
 }
 
-// Once, whether the machine says it (host/web/webio.js) or the module's exit does.
-function end(code) {
+// Once, whether the machine says it (host/web/webio.js) or the module's exit does. A machine
+// that could not start or was stopped by a fault gives the reason, and whether loading the page
+// again may help (a fetch that failed may work the next time).
+function end(code, reason = '', retry = false) {
   if (machine) {
     if (machine.morvelEnded) return;
     machine.morvelEnded = true;
@@ -35,14 +41,13 @@ function end(code) {
     return;
   }
   end.said = true;
-  post({type: 'ended', status: code});
+  post(reason ? {type: 'ended', status: code, reason: reason, retry: retry} : {type: 'ended', status: code});
 }
 
-// Said in the status line and among the machine's messages, which stay when the page shows the end.
-function fail(text) {
-  status(text);
+// Kept among the machine's messages too, which stay when the page shows the end.
+function fail(text, retry = false) {
   log(text);
-  end(FAILED);
+  end(FAILED, text, retry);
 }
 
 function describe(error) {
@@ -53,63 +58,9 @@ function describe(error) {
   return String(error);
 }
 
-// ---- The drive pack: records of u32 path length, the path, u32 size, the bytes (little-endian).
-
-class PackError extends Error {}
-
-function checkPath(path, offset) {
-  const parts = path.split('/');
-  if (path.length === 0 || path.indexOf('\0') >= 0 || path.indexOf('\\') >= 0 ||
-      parts.some((part) => part === '' || part === '.' || part === '..')) {
-    throw new PackError(`the record at byte ${offset} names the file "${path}", which is not a path inside the drive`);
-  }
-}
-
-// The files of the pack, in order, as {path, bytes} with the bytes a view of `buffer`.
-function readPack(buffer) {
-  const view = new DataView(buffer);
-  const decoder = new TextDecoder('utf-8', {fatal: true});
-  const files = [];
-  const seen = new Map(); // path -> 'file' | 'folder'
-  let at = 0;
-  while (at < buffer.byteLength) {
-    const start = at;
-    if (buffer.byteLength - at < 4) throw new PackError(`the record at byte ${start} is cut short`);
-    const pathLength = view.getUint32(at, true);
-    at += 4;
-    if (pathLength > LONGEST_PATH) {
-      throw new PackError(`the record at byte ${start} has a path of ${pathLength} bytes, more than ${LONGEST_PATH}`);
-    }
-    if (buffer.byteLength - at < pathLength + 4) throw new PackError(`the record at byte ${start} is cut short`);
-    let path;
-    try {
-      path = decoder.decode(new Uint8Array(buffer, at, pathLength));
-    } catch (e) {
-      throw new PackError(`the record at byte ${start} has a path that is not UTF-8`);
-    }
-    at += pathLength;
-    checkPath(path, start);
-    const size = view.getUint32(at, true);
-    at += 4;
-    if (buffer.byteLength - at < size) {
-      throw new PackError(`the record at byte ${start} (${path}) says ${size} bytes, and ${buffer.byteLength - at} follow`);
-    }
-    const parts = path.split('/');
-    for (let i = 1; i < parts.length; ++i) {
-      const folder = parts.slice(0, i).join('/');
-      if (seen.get(folder) === 'file') throw new PackError(`${path} lies inside ${folder}, which is a file`);
-      seen.set(folder, 'folder');
-    }
-    if (seen.has(path)) {
-      throw new PackError(seen.get(path) === 'file' ? `${path} comes twice` : `${path} is a file and a folder`);
-    }
-    seen.set(path, 'file');
-    files.push({path: path, bytes: new Uint8Array(buffer, at, size)});
-    at += size;
-  }
-  if (files.length === 0) throw new PackError('it holds no files');
-  return files;
-}
+// The drive pack's reader (readPack, isDrivePath, PackError) is web/pack.js, which the page uses too.
+importScripts(PACK_READER);
+const {PackError, isDrivePath, readPack} = self.MorvelPack;
 
 function writeDrive(FS, files) {
   FS.mkdirTree(DRIVE_ROOT);
@@ -120,14 +71,145 @@ function writeDrive(FS, files) {
   }
 }
 
+// Every file and folder of the pack, by path.
+function packedPaths(files) {
+  const paths = new Set();
+  for (const file of files) {
+    const parts = file.path.split('/');
+    for (let i = 1; i <= parts.length; ++i) paths.add(parts.slice(0, i).join('/'));
+  }
+  return paths;
+}
+
+const exists = (FS, path) => FS.analyzePath(path).exists;
+
+// The changes kept from earlier visits, over the pack: files and folders made, then what was
+// removed, the deepest first. A record that does not fit the drive now (a path that is not one,
+// a file where a folder stands) is passed over and named. Returns the paths of the kept files
+// the drive now holds at their kept size.
+function applyKept(FS, kept) {
+  const valid = (kept || []).filter((k) => {
+    if (typeof k.path === 'string' && isDrivePath(k.path) && ['file', 'folder', 'gone'].includes(k.kind)) return true;
+    log(`morvel: a kept change of the drive was passed over: "${k.path}" (${k.kind}) is no change of a path inside the drive`);
+    return false;
+  });
+  const order = (k) => (k.kind === 'gone' ? 1 : 0);
+  valid.sort((a, b) => order(a) - order(b) || (a.kind === 'gone' ? b.path.length - a.path.length : 0));
+  const files = [];
+  for (const k of valid) {
+    const full = DRIVE_ROOT + '/' + k.path;
+    try {
+      if (k.kind === 'folder') {
+        FS.mkdirTree(full);
+      } else if (k.kind === 'file') {
+        const slash = k.path.lastIndexOf('/');
+        if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + k.path.slice(0, slash));
+        const bytes = k.bytes instanceof Uint8Array ? k.bytes : new Uint8Array(0);
+        FS.writeFile(full, bytes);
+        if (FS.stat(full).size === bytes.length) files.push(k.path); // read back: what the drive holds now
+      } else if (exists(FS, full)) {
+        if (FS.isDir(FS.stat(full).mode)) FS.rmdir(full);
+        else FS.unlink(full);
+      }
+    } catch (e) {
+      log(`morvel: the kept change of ${k.path} could not be made: ${describe(e)}`);
+    }
+  }
+  return files;
+}
+
+// From here on each change of the drive goes to the page: a file written or made (once it is
+// closed), with its bytes; a file or folder removed; a folder made (DOS renames nothing here). `packed` says which
+// paths the pack holds (a path removed that the pack does not hold needs no record).
+function reportChanges(FS, packed) {
+  const relative = (path) => {
+    const parts = [];
+    for (const part of (String(path).startsWith('/') ? String(path) : FS.cwd() + '/' + path).split('/')) {
+      if (part === '' || part === '.') continue;
+      if (part === '..') parts.pop();
+      else parts.push(part);
+    }
+    return parts[0] === DRIVE_ROOT.slice(1) && parts.length > 1 ? parts.slice(1).join('/') : null;
+  };
+  const fileChanged = (path) => {
+    const rel = relative(path);
+    if (rel === null || !exists(FS, DRIVE_ROOT + '/' + rel)) return;
+    const bytes = FS.readFile(DRIVE_ROOT + '/' + rel);
+    postMessage({type: 'drive-change', path: rel, kind: 'file', bytes: bytes}, [bytes.buffer]);
+  };
+  const said = (path, kind) => {
+    const rel = relative(path);
+    if (rel !== null) post({type: 'drive-change', path: rel, kind: kind, packed: packed.has(rel)});
+  };
+  const writing = new Set(); // streams opened for writing, said when closed
+  const after = (name, then) => {
+    const original = FS[name];
+    FS[name] = function (...args) {
+      const result = original.apply(this, args);
+      try {
+        then(result, ...args);
+      } catch (e) {
+        log(`morvel: a change of the drive could not be kept: ${describe(e)}`);
+      }
+      return result;
+    };
+  };
+  const O_ACCMODE = 3, O_TRUNC = 512;
+  after('open', (stream, path, flags) => {
+    const f = typeof flags === 'string' ? FS.modeStringToFlags(flags) : Number(flags);
+    if ((f & O_ACCMODE) !== 0 || (f & O_TRUNC) !== 0) writing.add(stream);
+  });
+  after('ftruncate', (result, fd) => {
+    const stream = FS.getStream(fd);
+    if (stream) writing.add(stream);
+  });
+  after('close', (result, stream) => {
+    if (writing.delete(stream)) fileChanged(stream.path);
+  });
+  after('unlink', (result, path) => said(path, 'gone'));
+  after('rmdir', (result, path) => said(path, 'gone'));
+  after('mkdir', (result, path) => said(path, 'folder'));
+}
+
+// ---- Files the page hands over while the machine runs: the shared buffer `parcels` holds one
+// at a time, as Int32 [state (1: a file waits), path bytes, data bytes, 0], the path (UTF-8,
+// at most PARCEL_PATH bytes, a path inside the drive) at byte 16, the data at PARCEL_DATA_AT.
+
+const PARCEL_PATH = 256;
+const PARCEL_DATA_AT = 16 + PARCEL_PATH;
+
+function takeParcel(FS, parcels) {
+  const head = new Int32Array(parcels, 0, 4);
+  if (Atomics.load(head, 0) !== 1) return;
+  const pathBytes = head[1], dataBytes = head[2];
+  try {
+    if (pathBytes < 1 || pathBytes > PARCEL_PATH || dataBytes < 0 || PARCEL_DATA_AT + dataBytes > parcels.byteLength) {
+      throw new Error(`a file of ${dataBytes} bytes named in ${pathBytes} bytes does not fit the buffer`);
+    }
+    const path = new TextDecoder('utf-8', {fatal: true}).decode(new Uint8Array(parcels, 16, pathBytes).slice());
+    if (!isDrivePath(path)) throw new Error(`"${path}" is not a path inside the drive`);
+    const slash = path.lastIndexOf('/');
+    if (slash > 0) FS.mkdirTree(DRIVE_ROOT + '/' + path.slice(0, slash));
+    FS.writeFile(DRIVE_ROOT + '/' + path, new Uint8Array(parcels, PARCEL_DATA_AT, dataBytes).slice());
+    post({type: 'parcel-taken', path: path, size: dataBytes});
+  } catch (e) {
+    post({type: 'parcel-refused', reason: describe(e)});
+  } finally {
+    Atomics.store(head, 0, 0);
+    Atomics.notify(head, 0);
+  }
+}
+
 // ---- Loading.
 
 async function fetchPack() {
   status('Loading the drive...');
   const response = await fetch(DRIVE_PACK);
   if (!response.ok) throw new Error(`${DRIVE_PACK} answered ${response.status} ${response.statusText}`.trim());
-  const total = Number(response.headers.get('Content-Length')) || 0;
-  if (!response.body || !response.body.getReader || total === 0) return response.arrayBuffer();
+  // A compressed answer's length is not the pack's: then the bytes so far are said instead.
+  const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+  const total = encoded ? 0 : Number(response.headers.get('Content-Length')) || 0;
+  if (!response.body || !response.body.getReader) return response.arrayBuffer();
   const reader = response.body.getReader();
   const chunks = [];
   let received = 0;
@@ -137,9 +219,12 @@ async function fetchPack() {
     if (done) break;
     chunks.push(value);
     received += value.byteLength;
-    if (received / total - said >= PROGRESS_STEP) {
+    if (total && received / total - said >= PROGRESS_STEP) {
       said = received / total;
       status(`Loading the drive... ${Math.min(100, Math.floor(said * 100))}%`);
+    } else if (!total && received - said >= PROGRESS_BYTES) {
+      said = received;
+      status(`Loading the drive... ${Math.round(received / 1024)} KB`);
     }
   }
   const whole = new Uint8Array(received);
@@ -160,7 +245,7 @@ async function start(message) {
   try {
     buffer = await fetchPack();
   } catch (e) {
-    fail(`The drive could not be loaded: ${describe(e)}`);
+    fail(`The drive could not be loaded: ${describe(e)}.`, true);
     return;
   }
   let files;
@@ -168,20 +253,27 @@ async function start(message) {
     files = readPack(buffer);
   } catch (e) {
     if (!(e instanceof PackError)) throw e;
-    fail(`The drive pack ${DRIVE_PACK} is damaged: ${e.message}; the machine is not started`);
+    fail(`The drive pack ${DRIVE_PACK} on this site is damaged (${e.message}), so the machine was not started.`);
     return;
   }
   status('Starting the machine...');
   try {
     importScripts(MACHINE_SCRIPT);
   } catch (e) {
-    fail(`The machine could not be loaded: ${MACHINE_SCRIPT}: ${describe(e)}`);
+    fail(`The machine could not be loaded: ${MACHINE_SCRIPT}: ${describe(e)}.`, true);
     return;
   }
   machine = {
     morvelInput: message.input,
     arguments: speedArguments(message.speed),
-    preRun: [(module) => writeDrive(module.FS, files)],
+    preRun: [(module) => {
+      writeDrive(module.FS, files);
+      post({type: 'drive-kept', paths: applyKept(module.FS, message.kept)});
+      reportChanges(module.FS, packedPaths(files));
+      if (message.parcels instanceof SharedArrayBuffer && message.parcels.byteLength > PARCEL_DATA_AT) {
+        module.morvelBetweenWaits = () => takeParcel(module.FS, message.parcels);
+      }
+    }],
     print: log,
     printErr: log,
     // A machine that halts ends here without returning to its main: its display posts the
@@ -194,7 +286,7 @@ async function start(message) {
       }
       end(code);
     },
-    onAbort: () => end(FAILED),
+    onAbort: (what) => stopped(`Aborted(${what})`),
     // What main throws reaches the module's quit, then a promise the module has already
     // settled: it is said here or nowhere.
     quit: (code, thrown) => {
@@ -206,10 +298,12 @@ async function start(message) {
 }
 
 // The module failed outside its own handlers (an exception out of main, a fault in its start).
+// What follows the end is its consequence, and is not said.
 function stopped(error) {
-  if (error && error.name === 'ExitStatus') return;
-  log(`morvel: the machine stopped: ${describe(error)}`);
-  end(FAILED);
+  if ((error && error.name === 'ExitStatus') || end.said || (machine && machine.morvelEnded)) return;
+  const why = describe(error);
+  log(`morvel: the machine stopped: ${why}`);
+  end(FAILED, `The machine stopped: ${why}.`, true);
 }
 
 self.addEventListener('error', (event) => {

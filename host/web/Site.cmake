@@ -40,6 +40,20 @@ foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   configure_file(${file} ${MORVEL_SITE}/${name} COPYONLY)
 endforeach()
+# The service worker that isolates the page on a host that sends no isolation headers, from the
+# npm package web/package-lock.json names (tools/web.sh installs it).
+set(isolating_worker ${PROJECT_SOURCE_DIR}/web/node_modules/coi-serviceworker/coi-serviceworker.min.js)
+if(NOT EXISTS ${isolating_worker})
+  message(FATAL_ERROR "${isolating_worker} is missing: run npm ci in web/ (tools/web.sh does)")
+endif()
+configure_file(${isolating_worker} ${MORVEL_SITE}/coi-serviceworker.min.js COPYONLY)
+# The zip writer of the drive's download, with its licence.
+set(zip_writer ${PROJECT_SOURCE_DIR}/web/node_modules/fflate)
+if(NOT EXISTS ${zip_writer}/umd/index.js)
+  message(FATAL_ERROR "${zip_writer} is missing: run npm ci in web/ (tools/web.sh does)")
+endif()
+configure_file(${zip_writer}/umd/index.js ${MORVEL_SITE}/fflate.js COPYONLY)
+configure_file(${zip_writer}/LICENSE ${MORVEL_SITE}/fflate.LICENSE.txt COPYONLY)
 
 # The same machine for node, headless, for the tests (host/web/NodeMain.cpp).
 morvel_main_module(morvel_node NodeMain.cpp -sENVIRONMENT=node -sNODERAWFS=1)

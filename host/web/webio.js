@@ -63,6 +63,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Without a ring nothing can wake the machine: it sleeps the whole time, on a counter of its own.
+  // After each wait the worker may write what the page handed over into the drive
+  // (Module.morvelBetweenWaits, web/worker.js): the machine is between two of its calls then.
   morvel_web_ring_wait__deps: ['$morvelWebRing'],
   morvel_web_ring_wait__sig: 'vii',
   morvel_web_ring_wait: function(wake, milliseconds) {
@@ -74,5 +76,6 @@ mergeInto(LibraryManager.library, {
       wake = 0;
     }
     Atomics.wait(ring, 0, wake, Math.max(0, milliseconds));
+    if (Module.morvelBetweenWaits) Module.morvelBetweenWaits();
   },
 });

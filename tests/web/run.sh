@@ -10,9 +10,9 @@ if [ $# -ne 2 ]; then
   echo "usage: tests/web/run.sh BUILD_NATIVE BUILD_WEB" >&2
   exit 2
 fi
-for tool in node npm /usr/bin/chromium; do
+for tool in node npm python3 /usr/bin/chromium; do
   if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; tools/setup.sh --web installs it"
+    echo "FAIL: $tool is missing; tools/setup.sh --web-test installs it"
     exit 1
   fi
 done

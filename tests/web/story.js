@@ -44,6 +44,45 @@ const STORY = [
   { key: 'enter' }, // and yes to the question that asks first
 ];
 
+// A visitor on a phone, with taps, a press-and-drag and the page's key strip only: the
+// welcome box closed by a letter typed in the strip's box, the menu, the Check Box Demo's
+// first box ticked, its window dragged by the title bar and closed, the menu by F10 and Down
+// from the strip, and the shutdown question answered by the strip's Enter. In the browser a
+// `click` is a tap, `down`, `move` and `up` one touch pressed at the last point, moved and
+// lifted, `key` the strip's key, and `turn` the phone turned (the viewport's new size).
+const PHONE_STORY = [
+  { wait: 50 },
+  { shot: 'phone-welcome' },
+  { type: 'q' },
+  { shot: 'phone-desktop' },
+  { click: [35, 465] }, // "Programs"
+  { shot: 'phone-menu' },
+  { click: [30, 420] }, // "Check Box Demo"
+  { wait: 200 },
+  { shot: 'phone-checkboxes' },
+  { click: [245, 195] }, // the first box
+  { shot: 'phone-ticked' },
+  { turn: [844, 390] }, // the phone held sideways from here on
+  // The window stands at (220, 140); its title bar is pressed at (300, 152) and let go 50, 48
+  // further, where the close box then is at (453, 200).
+  { move: [300, 152] },
+  { down: true },
+  { move: [325, 176] },
+  { shot: 'phone-dragging' }, // the finger still down: the window follows it
+  { move: [350, 200] },
+  { up: true, wait: 200 },
+  { shot: 'phone-dragged' },
+  { click: [453, 200] },
+  { wait: 200 },
+  { key: 'f10' },
+  { key: 'down' },
+  { shot: 'phone-menu-keys' },
+  { click: [600, 300] },
+  { click: [600, 466] }, // "Shut down"
+  { shot: 'phone-question' },
+  { key: 'enter' },
+];
+
 // Reads a step lets pass after it in the headless run: enough for every program to see it.
 const SETTLE_READS = 20;
 
@@ -54,11 +93,12 @@ function headlessScript(story = STORY) {
     if (step.move) lines.push(`move ${step.move[0]} ${step.move[1]}`, `wait ${SETTLE_READS}`);
     else if (step.click) lines.push(`click ${step.click[0]} ${step.click[1]}`, `wait ${SETTLE_READS}`);
     else if (step.key) lines.push(`key ${step.key}`, `wait ${SETTLE_READS}`);
+    else if (step.type) lines.push(`type ${step.type}`, `wait ${SETTLE_READS}`);
     else if (step.down) lines.push('down', `wait ${SETTLE_READS}`);
     else if (step.up) lines.push('up', `wait ${step.wait || SETTLE_READS}`);
     else if (step.shot) lines.push(`shot ${step.shot}.png`);
     else if (step.wait) lines.push(`wait ${step.wait}`);
-    else if (step.viewport) continue;
+    else if (step.viewport || step.turn) continue;
     else throw new Error(`a step of the story that means nothing: ${JSON.stringify(step)}`);
   }
   return lines.join('\n') + '\n';
@@ -69,4 +109,4 @@ function masksOf(step) {
   return step.panel ? [CLOCK, step.panel] : [CLOCK];
 }
 
-module.exports = { STORY, CLOCK, headlessScript, masksOf };
+module.exports = { STORY, PHONE_STORY, CLOCK, headlessScript, masksOf };

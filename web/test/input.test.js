@@ -37,6 +37,9 @@ describe('key codes', () => {
     [{ key: 'Delete', code: 'NumpadDecimal' }, 127, 'keypad point without Num Lock is Delete'],
     [{ key: 'Shift', code: 'ShiftRight' }, SC | 229, 'a modifier key itself'],
     [{ key: 'Unidentified', code: '' }, null, 'a key without a code'],
+    [{ key: 'Enter', code: '' }, 13, "a phone keyboard's Enter, without a place"],
+    [{ key: 'Backspace', code: '' }, 8, "a phone keyboard's Backspace"],
+    [{ key: 'q', code: '' }, 113, "a phone keyboard's letter"],
   ];
   for (const [e, code, why] of cases) {
     test(why, () => assert.strictEqual(input.keyCode(e), code));
@@ -91,6 +94,31 @@ test('integer scale: the largest whole multiple in device pixels that fits, at l
   ];
   for (const [aw, ah, sw, sh, ratio, k] of cases) {
     assert.strictEqual(input.integerScale(aw, ah, sw, sh, ratio), k, `${aw}x${ah} for ${sw}x${sh} at ${ratio}`);
+  }
+});
+
+test('the screen fits the area or stands at its largest whole multiple, drawn crisp where that is exact', () => {
+  const cases = [
+    // how, area, device pixel ratio, CSS size, backing, crisp
+    ['fit', [1920, 900], 1, [1200, 900], 1, false], // 1.875x: drawn at 1x, smoothed the rest
+    ['whole', [1920, 900], 1, [640, 480], 1, true],
+    ['fit', [1280, 1000], 1, [1280, 960], 2, true], // exactly 2x
+    ['fit', [1281, 961.0004], 1, [1281, 960.75], 2, false],
+    ['fit', [1600, 1200], 1, [1600, 1200], 2, false], // 2.5x
+    ['fit', [390, 700], 3, [390, 292.5], 1, false], // a phone: 1.83 device pixels a pixel
+    ['whole', [390, 700], 3, [213.333, 160], 1, true], // the whole multiple: 1 device pixel
+    ['fit', [320, 240], 1, [320, 240], 1, false], // smaller than the screen
+    ['whole', [320, 240], 1, [640, 480], 1, true], // never below 1x
+    ['fit', [3840, 2160], 1, [2880, 2160], 4, false], // 4.5x: at most 4x before the browser scales
+    ['fit', [1000, 750], 2, [1000, 750], 3, false], // 3.125 device pixels
+    ['fit', [0, 0], 1, [640, 480], 1, true], // no area yet
+  ];
+  for (const [how, [aw, ah], ratio, [w, h], backing, crisp] of cases) {
+    const got = input.shownSize(how, aw, ah, 640, 480, ratio);
+    const what = `${how} ${aw}x${ah} at ${ratio}`;
+    assert.ok(Math.abs(got.width - w) < 0.01 && Math.abs(got.height - h) < 0.01, `${what}: ${got.width}x${got.height}`);
+    assert.strictEqual(got.backing, backing, what);
+    assert.strictEqual(got.crisp, crisp, what);
   }
 });
 

@@ -5,6 +5,7 @@ const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { after, before, describe, test } = require('node:test');
 
 const SERVER = path.join(__dirname, '..', '..', 'tools', 'web-server.js');
@@ -19,6 +20,7 @@ function makeSite() {
     'index.html': '<!doctype html><title>m</title>', 'page.js': 'let x = 1;\n', 'page.css': 'p{}',
     'morvel.wasm': Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]), 'drive.pack': Buffer.alloc(37, 7),
     'shot.png': Buffer.from([0x89, 0x50, 0x4e, 0x47]), '.hidden': 'no', 'sub/notes.txt': 'notes',
+    'big.js': 'const a = 1;\n'.repeat(400), 'big.png': Buffer.alloc(5000, 3),
   };
   for (const [name, body] of Object.entries(files)) fs.writeFileSync(path.join(site, name), body);
   fs.writeFileSync(path.join(top, 'secret.txt'), 'SECRET');
@@ -44,7 +46,7 @@ function startServer(args) {
 }
 
 // A request sent byte for byte as written (no client tidies the path), and its answer.
-function raw(port, requestLine) {
+function raw(port, requestLine, headers = {}) {
   return new Promise((resolve, reject) => {
     const socket = net.connect(port, '127.0.0.1');
     const chunks = [];
@@ -59,9 +61,12 @@ function raw(port, requestLine) {
         const i = line.indexOf(':');
         headers[line.slice(0, i).toLowerCase()] = line.slice(i + 1).trim();
       }
-      resolve({ status: Number(statusLine.split(' ')[1]), headers, body: rest.join('\r\n\r\n') });
+      const bytes = Buffer.concat(chunks);
+      const bodyBytes = bytes.subarray(bytes.indexOf('\r\n\r\n') + 4);
+      resolve({ status: Number(statusLine.split(' ')[1]), headers, body: rest.join('\r\n\r\n'), bodyBytes });
     });
-    socket.write(`${requestLine} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+    const extra = Object.entries(headers).map(([k, v]) => `${k}: ${v}\r\n`).join('');
+    socket.write(`${requestLine} HTTP/1.1\r\nHost: 127.0.0.1\r\n${extra}Connection: close\r\n\r\n`);
   });
 }
 
@@ -131,6 +136,68 @@ describe('the web server', () => {
     assert.strictEqual(head.headers['content-type'], 'application/octet-stream');
     assert.strictEqual(head.headers['cross-origin-embedder-policy'], 'require-corp');
     assert.strictEqual(head.body, '');
+  });
+
+  test('a file answers 304 to its own validators, and 200 with its bytes to others', async () => {
+    const first = await raw(port, 'GET /page.js');
+    assert.match(first.headers.etag, /^"[\w-]+"$/);
+    assert.ok(!Number.isNaN(Date.parse(first.headers['last-modified'])));
+    const cases = [
+      // the request's validators, the status
+      [{ 'If-None-Match': first.headers.etag }, 304],
+      [{ 'If-None-Match': `"other", W/${first.headers.etag}` }, 304],
+      [{ 'If-None-Match': '"other"' }, 200],
+      [{ 'If-Modified-Since': first.headers['last-modified'] }, 304],
+      [{ 'If-Modified-Since': 'Thu, 01 Jan 1970 00:00:00 GMT' }, 200],
+      [{ 'If-None-Match': '"other"', 'If-Modified-Since': first.headers['last-modified'] }, 200],
+    ];
+    for (const [headers, status] of cases) {
+      const r = await raw(port, 'GET /page.js', headers);
+      assert.strictEqual(r.status, status, JSON.stringify(headers));
+      assert.strictEqual(r.body, status === 304 ? '' : 'let x = 1;\n', JSON.stringify(headers));
+      assert.strictEqual(r.headers.etag, first.headers.etag);
+      assert.strictEqual(r.headers['cross-origin-embedder-policy'], 'require-corp');
+    }
+  });
+
+  test('a changed file has a new tag, and the old one no longer matches', async () => {
+    const file = path.join(site.site, 'sub', 'notes.txt');
+    const before = await raw(port, 'GET /sub/notes.txt');
+    fs.writeFileSync(file, 'notes, changed');
+    const after = await raw(port, 'GET /sub/notes.txt', { 'If-None-Match': before.headers.etag });
+    assert.strictEqual(after.status, 200);
+    assert.strictEqual(after.body, 'notes, changed');
+    assert.notStrictEqual(after.headers.etag, before.headers.etag);
+    fs.writeFileSync(file, 'notes');
+  });
+
+  test('text and binaries go compressed as the browser takes it, each encoding with its own tag', async () => {
+    const plain = fs.readFileSync(path.join(site.site, 'big.js'));
+    const cases = [
+      // file, Accept-Encoding, the encoding answered
+      ['/big.js', 'gzip, deflate, br', 'br'],
+      ['/big.js', 'gzip', 'gzip'],
+      ['/big.js', 'br;q=0, gzip;q=0.5', 'gzip'],
+      ['/big.js', 'identity', undefined],
+      ['/big.js', undefined, undefined],
+      ['/page.js', 'br', undefined], // too small to gain
+      ['/big.png', 'br', undefined], // compressed already
+    ];
+    const tags = new Set();
+    for (const [file, accept, encoding] of cases) {
+      const r = await raw(port, `GET ${file}`, accept === undefined ? {} : { 'Accept-Encoding': accept });
+      assert.strictEqual(r.headers['content-encoding'], encoding, `${file} ${accept}`);
+      assert.strictEqual(Number(r.headers['content-length']), r.bodyBytes.length);
+      if (file !== '/big.js') continue;
+      const body = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync }[encoding] || ((b) => b);
+      assert.deepStrictEqual(body(r.bodyBytes), plain, `${file} ${accept}`);
+      assert.strictEqual(r.headers.vary, 'Accept-Encoding');
+      tags.add(r.headers.etag);
+      if (encoding === 'br') assert.ok(r.bodyBytes.length < plain.length / 10);
+    }
+    assert.strictEqual(tags.size, 3, 'br, gzip and the plain bytes have three tags');
+    const again = await raw(port, 'GET /big.js', { 'Accept-Encoding': 'gzip', 'If-None-Match': [...tags][0] });
+    assert.strictEqual(again.status, 200, "the brotli bytes' tag does not validate the gzip ones");
   });
 
   test('a request the parser rejects still carries the isolation headers', async () => {

@@ -22,23 +22,63 @@ function record(pathText, bytes) {
   return Buffer.concat([head, name, size, Buffer.from(bytes)]);
 }
 
-// The stand-in machine: writes the drive through the worker's preRun, says what it got, then
-// stops as `ending` says.
+// The stand-in machine: a small file system of the calls the worker uses (the drive is written
+// through its preRun, and what the worker wraps is called through the object, as the module's
+// own calls are), then says what the drive holds and stops as `ending` says.
 function machineScript(ending) {
   return `
 function createMorvel(module) {
   return Promise.resolve().then(() => {
-    const files = {};
-    const folders = new Set();
-    module.FS = {
-      mkdirTree(p) { folders.add(p); },
-      writeFile(p, bytes) {
-        if (!folders.has(p.slice(0, p.lastIndexOf('/')))) throw new Error('no folder for ' + p);
-        files[p] = Array.from(bytes);
+    const tree = new Map([['/', {dir: true}]]);
+    const parent = (p) => p.slice(0, p.lastIndexOf('/')) || '/';
+    const fail = (code) => { throw new Error(code); };
+    const streams = new Map();
+    let next = 3;
+    const FS = module.FS = {
+      cwd: () => '/',
+      modeStringToFlags: (m) => ({r: 0, w: 577, a: 1089}[m]),
+      analyzePath: (p) => ({exists: tree.has(p)}),
+      isDir: (mode) => mode === 1,
+      stat(p) { const n = tree.get(p) || fail('ENOENT'); return {mode: n.dir ? 1 : 0, size: n.dir ? 0 : n.bytes.length}; },
+      mkdir(p) {
+        if (tree.has(p) || !(tree.get(parent(p)) || {}).dir) fail('EEXIST or ENOENT');
+        tree.set(p, {dir: true});
       },
+      mkdirTree(p) {
+        let at = '';
+        for (const part of p.split('/').filter(Boolean)) if (!tree.has(at += '/' + part)) FS.mkdir(at);
+      },
+      rmdir(p) {
+        if (!(tree.get(p) || {}).dir || [...tree.keys()].some((k) => k.startsWith(p + '/'))) fail('ENOTEMPTY');
+        tree.delete(p);
+      },
+      unlink(p) { if (!tree.has(p) || tree.get(p).dir) fail('ENOENT'); tree.delete(p); },
+      open(p, flags) {
+        const f = typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags;
+        if (!(tree.get(parent(p)) || {}).dir) fail('ENOENT');
+        if (!tree.has(p)) { if (!(f & 64)) fail('ENOENT'); tree.set(p, {bytes: new Uint8Array(0)}); }
+        if (f & 512) tree.get(p).bytes = new Uint8Array(0);
+        const stream = {fd: next++, path: p};
+        streams.set(stream.fd, stream);
+        return stream;
+      },
+      write(stream, data) {
+        const n = tree.get(stream.path), b = new Uint8Array(n.bytes.length + data.length);
+        b.set(n.bytes);
+        b.set(data, n.bytes.length);
+        n.bytes = b;
+        return data.length;
+      },
+      close(stream) { streams.delete(stream.fd); },
+      ftruncate(fd, length) { const n = tree.get(streams.get(fd).path); n.bytes = n.bytes.slice(0, length); },
+      getStream: (fd) => streams.get(fd),
+      readFile(p) { const n = tree.get(p); if (!n || n.dir) fail('ENOENT'); return n.bytes.slice(); },
+      writeFile(p, data) { const s = FS.open(p, 'w'); FS.write(s, data); FS.close(s); },
     };
     for (const f of module.preRun) f(module);
-    postMessage({type: 'booted', files, arguments: module.arguments,
+    const files = {}, folders = [];
+    for (const [p, n] of tree) if (n.dir) folders.push(p); else files[p] = Array.from(n.bytes);
+    postMessage({type: 'booted', files, folders, arguments: module.arguments,
                  ring: module.morvelInput instanceof SharedArrayBuffer});
     ${ending}
   });
@@ -47,10 +87,11 @@ function createMorvel(module) {
 
 const EXIT = 'module.onExit(0);';
 
-function run({pack, ending = EXIT, speed = 6000, starts = 1, script = true}) {
+function run({pack, ending = EXIT, speed = 6000, starts = 1, script = true, kept = [], parcels = null}) {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'morvel-worker-'));
   if (pack) fs.writeFileSync(path.join(site, 'drive.pack'), pack);
   if (script) fs.writeFileSync(path.join(site, 'morvel.js'), machineScript(ending));
+  fs.copyFileSync(path.join(__dirname, '../../../web/pack.js'), path.join(site, 'pack.js'));
   const worker = new Worker(HOST, {workerData: {site, worker: WORKER}});
   const messages = [];
   return new Promise((resolve, reject) => {
@@ -68,7 +109,7 @@ function run({pack, ending = EXIT, speed = 6000, starts = 1, script = true}) {
       if (m.type === 'ended' && !settle) settle = setTimeout(() => finish(), SETTLE_MS);
     });
     worker.on('error', finish);
-    for (let i = 0; i < starts; ++i) worker.postMessage({type: 'start', input: new SharedArrayBuffer(8208), speed});
+    for (let i = 0; i < starts; ++i) worker.postMessage({type: 'start', input: new SharedArrayBuffer(8208), speed, kept, parcels});
   });
 }
 
@@ -98,7 +139,7 @@ async function goodPackReachesTheDrive() {
 async function damagedPacksStartNothing() {
   const good = record('MORVEL/KERNEL.EXE', [1, 2, 3]);
   const cases = [
-    {what: 'no drive pack', pack: null, says: /^The drive could not be loaded: drive\.pack answered 404/},
+    {what: 'no drive pack', pack: null, says: /^The drive could not be loaded: drive\.pack answered 404/, retry: true},
     {what: 'an empty pack', pack: Buffer.alloc(0), says: /holds no files/},
     {what: 'a length cut short', pack: Buffer.concat([good, Buffer.from([5, 0])]), says: /record at byte 28 is cut short/},
     {what: 'a path cut short', pack: good.subarray(0, 10), says: /record at byte 0 is cut short/},
@@ -118,10 +159,12 @@ async function damagedPacksStartNothing() {
   for (const c of cases) {
     const messages = await run({pack: c.pack});
     assert.strictEqual(ofType(messages, 'booted').length, 0, c.what + ': the machine started');
-    const said = texts(messages, 'status');
-    assert.match(said[said.length - 1], c.says, c.what);
-    assert.deepStrictEqual(texts(messages, 'log'), [said[said.length - 1]], c.what);
-    assert.deepStrictEqual(ofType(messages, 'ended'), [{type: 'ended', status: -1}], c.what);
+    const ended = ofType(messages, 'ended');
+    assert.strictEqual(ended.length, 1, c.what);
+    assert.strictEqual(ended[0].status, -1, c.what);
+    assert.match(ended[0].reason, c.says, c.what);
+    assert.strictEqual(ended[0].retry, Boolean(c.retry), c.what + ': whether loading again may help');
+    assert.deepStrictEqual(texts(messages, 'log'), [ended[0].reason], c.what);
   }
 }
 
@@ -135,27 +178,103 @@ async function everyStopEndsOnce() {
               module.onExit(3);`,
      ended: 3, logs: ['last screen 3']},
     {what: 'an abort', ending: `module.onAbort('boom'); throw new Error('Aborted(boom)');`, ended: -1,
-     logs: ['morvel: the machine stopped: Aborted(boom)']},
+     reason: 'The machine stopped: Aborted(boom).', logs: ['morvel: the machine stopped: Aborted(boom)']},
     {what: 'an exception out of main',
      ending: `try { module.quit(1, new Error('thrown out of main')); } catch (e) { if (e.message !== 'thrown out of main') throw e; }`,
-     ended: -1, logs: ['morvel: the machine stopped: thrown out of main']},
+     ended: -1, reason: 'The machine stopped: thrown out of main.', logs: ['morvel: the machine stopped: thrown out of main']},
     {what: 'an exception later', ending: `setTimeout(() => { throw new Error('lost'); }, 10);`, ended: -1,
-     logs: ['morvel: the machine stopped: lost']},
+     reason: 'The machine stopped: lost.', logs: ['morvel: the machine stopped: lost']},
     {what: 'a rejection later', ending: `setTimeout(() => Promise.reject(new Error('refused')), 10);`, ended: -1,
-     logs: ['morvel: the machine stopped: refused']},
+     reason: 'The machine stopped: refused.', logs: ['morvel: the machine stopped: refused']},
+    {what: 'a fault after the machine said its end', ended: 0,
+     ending: `module.morvelEnded = true; postMessage({type: 'ended', status: 0}); throw new Error('late');`}
   ];
   for (const c of cases) {
     const messages = await run({pack, ending: c.ending});
-    assert.deepStrictEqual(ofType(messages, 'ended'), [{type: 'ended', status: c.ended}], c.what);
+    const ended = c.reason ? {type: 'ended', status: c.ended, reason: c.reason, retry: true} : {type: 'ended', status: c.ended};
+    assert.deepStrictEqual(ofType(messages, 'ended'), [ended], c.what);
     assert.deepStrictEqual(texts(messages, 'log'), c.logs || [], c.what);
   }
   const missing = await run({pack, script: false});
-  assert.match(texts(missing, 'status').pop(), /^The machine could not be loaded: morvel\.js/);
-  assert.deepStrictEqual(ofType(missing, 'ended'), [{type: 'ended', status: -1}]);
+  const [ended] = ofType(missing, 'ended');
+  assert.match(ended.reason, /^The machine could not be loaded: morvel\.js/);
+  assert.strictEqual(ended.retry, true);
+}
+
+const PACK = () => Buffer.concat([record('MORVEL/KERNEL.EXE', [1]), record('MORVEL/DATA/MORVEL.REG', [2]),
+                                   record('MORVEL/DATA/FONTS/SYS.FNT', [3]), record('README.TXT', [4])]);
+
+async function keptChangesGoOverThePack() {
+  const bytes = (list) => new Uint8Array(list);
+  const kept = [
+    {path: 'MORVEL/DATA/FONTS', kind: 'gone'}, // a folder removed after the file in it
+    {path: 'MORVEL/DATA/FONTS/SYS.FNT', kind: 'gone'},
+    {path: 'MORVEL/DATA/MORVEL.REG', kind: 'file', bytes: bytes([9, 9])},
+    {path: 'README.TXT', kind: 'gone'},
+    {path: 'FILES/A.TXT', kind: 'file', bytes: bytes([5])},
+    {path: 'EMPTY', kind: 'folder'},
+    {path: '../OUTSIDE.TXT', kind: 'file', bytes: bytes([6])},
+    {path: 'ODD', kind: 'renamed'},
+  ];
+  const messages = await run({pack: PACK(), kept});
+  const [booted] = ofType(messages, 'booted');
+  assert.deepStrictEqual(booted.files, {'/C/MORVEL/KERNEL.EXE': [1], '/C/MORVEL/DATA/MORVEL.REG': [9, 9], '/C/FILES/A.TXT': [5]});
+  assert.ok(booted.folders.includes('/C/EMPTY') && !booted.folders.includes('/C/MORVEL/DATA/FONTS'), booted.folders.join(' '));
+  assert.deepStrictEqual(ofType(messages, 'drive-kept')[0].paths.sort(), ['FILES/A.TXT', 'MORVEL/DATA/MORVEL.REG']);
+  assert.ok(texts(messages, 'log').some((t) => /passed over.*\.\.\/OUTSIDE\.TXT/.test(t)), texts(messages, 'log').join(' | '));
+  assert.strictEqual(ofType(messages, 'drive-change').length, 0, 'what the worker writes at the start is no change');
+}
+
+// What the machine does to the drive goes to the page; a file the page hands over is written
+// when the machine waits, and one named outside the drive is refused.
+async function changesGoToThePage() {
+  const parcels = (name, data) => {
+    const buffer = new SharedArrayBuffer(272 + 16);
+    const head = new Int32Array(buffer, 0, 4);
+    const nameBytes = Buffer.from(name);
+    new Uint8Array(buffer, 16).set(nameBytes);
+    new Uint8Array(buffer, 272).set(data);
+    head[0] = 1; head[1] = nameBytes.length; head[2] = data.length;
+    return buffer;
+  };
+  const ending = `
+    const C = '/C/';
+    const write = (p, data, flags = 577) => { const s = FS.open(p, flags); FS.write(s, new Uint8Array(data)); FS.close(s); };
+    write(C + 'MORVEL/DATA/MORVEL.REG', [7]);
+    write(C + 'MORVEL/QMPTR.DAT', [1, 2]);
+    FS.unlink(C + 'MORVEL/QMPTR.DAT');
+    FS.unlink(C + 'README.TXT');
+    FS.mkdir(C + 'NEW');
+    FS.close(FS.open(C + 'MORVEL/KERNEL.EXE', 0)); // read only: no change
+    const t = FS.open(C + 'MORVEL/KERNEL.EXE', 2);
+    FS.ftruncate(t.fd, 0);
+    FS.close(t);
+    FS.mkdir('/TMP');
+    write('/TMP/ELSEWHERE', [1]);
+    module.morvelBetweenWaits();
+    module.onExit(0);`;
+  const messages = await run({pack: PACK(), ending, parcels: parcels('FILES/B.TXT', [8, 8])});
+  const changes = ofType(messages, 'drive-change').map((m) => [m.path, m.kind, m.bytes ? Array.from(m.bytes) : m.packed]);
+  assert.deepStrictEqual(changes, [
+    ['MORVEL/DATA/MORVEL.REG', 'file', [7]],
+    ['MORVEL/QMPTR.DAT', 'file', [1, 2]],
+    ['MORVEL/QMPTR.DAT', 'gone', false],
+    ['README.TXT', 'gone', true],
+    ['NEW', 'folder', false],
+    ['MORVEL/KERNEL.EXE', 'file', []],
+    ['FILES', 'folder', false], // the page's file: its folder made, then the file itself
+    ['FILES/B.TXT', 'file', [8, 8]],
+  ]);
+  assert.deepStrictEqual(ofType(messages, 'parcel-taken'), [{type: 'parcel-taken', path: 'FILES/B.TXT', size: 2}]);
+  const refused = await run({pack: PACK(), ending: 'module.morvelBetweenWaits(); module.onExit(0);',
+                             parcels: parcels('../B.TXT', [1])});
+  assert.match(ofType(refused, 'parcel-refused')[0].reason, /not a path inside the drive/);
+  assert.strictEqual(ofType(refused, 'drive-change').length, 0);
 }
 
 (async () => {
-  for (const test of [goodPackReachesTheDrive, damagedPacksStartNothing, everyStopEndsOnce]) {
+  for (const test of [goodPackReachesTheDrive, damagedPacksStartNothing, everyStopEndsOnce, keptChangesGoOverThePack,
+                      changesGoToThePage]) {
     await test();
     console.log('ok ' + test.name);
   }
