@@ -155,8 +155,8 @@ void boot() {
     allocateDataBlocks();
     startGraphics();
     initPointer();
-    keepGraphicsMode(gfxGetMode());
     buildPalette();
+    keepGraphicsMode(gfxGetMode());
     startPrograms();
     erasePointer();
     welcome();
