@@ -155,8 +155,8 @@ void boot() {
     allocateDataBlocks();
     startGraphics();
     initPointer();
-    buildPalette();
     keepGraphicsMode(gfxGetMode());
+    buildPalette();
     startPrograms();
     erasePointer();
     welcome();

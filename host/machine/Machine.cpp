@@ -140,7 +140,7 @@ void Machine::openWindow() {
 }
 
 void Machine::reportPowerOff() {
-    if (leftovers_ && programs_) leftovers_->write(*memory_, xms_.get(), *programs_);
+    if (leftovers_ && programs_) leftovers_->write(*memory_, xms_.get(), *programs_, vectors_.get());
 }
 
 int Machine::closeOutputs(int status) {

@@ -5,6 +5,7 @@
 
 #include "host/machine/Memory.h"
 #include "host/machine/Programs.h"
+#include "host/machine/Vectors.h"
 #include "host/machine/XmsManager.h"
 
 namespace host {
@@ -14,6 +15,12 @@ namespace {
 std::string hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", value & 0xFFFFu);
+    return text;
+}
+
+std::string hex2(unsigned value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
     return text;
 }
 
@@ -32,7 +39,8 @@ std::string ownerOf(uint16_t owner, const std::vector<Programs::ImageRecord>& im
 
 } // namespace
 
-std::vector<std::string> powerOffReport(const Memory& memory, const XmsManager* xms, const Programs& programs) {
+std::vector<std::string> powerOffReport(const Memory& memory, const XmsManager* xms, const Programs& programs,
+                                        const Vectors* vectors) {
     const auto blocks = memory.blockList();
     const auto images = programs.imageList();
     const auto handles = xms != nullptr ? xms->handleList() : std::vector<XmsManager::HandleRecord>{};
@@ -56,6 +64,9 @@ std::vector<std::string> powerOffReport(const Memory& memory, const XmsManager* 
     for (const auto& image : images)
         lines.push_back("image " + image.dosPath + ": prefix " + hex4(image.psp) +
                         (image.resident ? ", resident" : "") + (image.pendingUnload ? ", block given back" : ""));
+    if (vectors != nullptr)
+        for (uint8_t v : vectors->leftToUnloaded())
+            lines.push_back("vector " + hex2(v) + "h: left to a program that was unloaded");
     for (const auto& [path, tally] : programs.runTallies())
         lines.push_back("ran " + path + ": loaded " + std::to_string(tally.loaded) + ", unloaded " +
                         std::to_string(tally.unloaded));
@@ -66,9 +77,10 @@ bool PowerOffReport::open(const std::string& file, std::string& problem) {
     return out_.open(file, "the power-off report file", problem);
 }
 
-void PowerOffReport::write(const Memory& memory, const XmsManager* xms, const Programs& programs) {
+void PowerOffReport::write(const Memory& memory, const XmsManager* xms, const Programs& programs,
+                           const Vectors* vectors) {
     if (!out_.isOpen()) return;
-    for (const std::string& line : powerOffReport(memory, xms, programs)) out_.write(line + "\n");
+    for (const std::string& line : powerOffReport(memory, xms, programs, vectors)) out_.write(line + "\n");
     out_.close();
 }
 

@@ -20,11 +20,15 @@ namespace host {
 class Memory;
 class XmsManager;
 class Programs;
+class Vectors;
 
 constexpr const char* LEFTOVERS_VARIABLE = "MORVEL_LEFTOVERS";
 
 // The report's lines, summary first.
-std::vector<std::string> powerOffReport(const Memory& memory, const XmsManager* xms, const Programs& programs);
+// The report's lines, summary first; `vectors` (when given) adds the vectors left to the code of
+// unloaded programs.
+std::vector<std::string> powerOffReport(const Memory& memory, const XmsManager* xms, const Programs& programs,
+                                        const Vectors* vectors = nullptr);
 
 class PowerOffReport {
 public:
@@ -32,7 +36,7 @@ public:
     // stops the run before it starts; false with the reason in `problem`.
     bool open(const std::string& file, std::string& problem);
     // Writes the report once and closes the file; later calls do nothing.
-    void write(const Memory& memory, const XmsManager* xms, const Programs& programs);
+    void write(const Memory& memory, const XmsManager* xms, const Programs& programs, const Vectors* vectors);
     bool failed() const { return out_.failed(); }
 
 private:

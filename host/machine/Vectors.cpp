@@ -65,6 +65,17 @@ dos::FarPtr Vectors::codeAddress(dos::InterruptHandler handler, int image) {
     return dos::FarPtr{offset, CODE_SEGMENT};
 }
 
+std::vector<uint8_t> Vectors::leftToUnloaded() const {
+    std::vector<uint8_t> left;
+    for (int v = 0; v < 256; ++v) {
+        const dos::FarPtr address = get(uint8_t(v));
+        if (address.segment == CODE_SEGMENT && address.offset != 0 && address.offset < code_.size() &&
+            !code_[address.offset].live)
+            left.push_back(uint8_t(v));
+    }
+    return left;
+}
+
 void Vectors::killImage(int image) {
     for (size_t i = 1; i < code_.size(); ++i)
         if (code_[i].image == image && code_[i].live) {

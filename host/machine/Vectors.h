@@ -45,6 +45,9 @@ public:
     // The far address of a handler of an image (the same address for the same handler).
     dos::FarPtr codeAddress(dos::InterruptHandler handler, int image);
     void killImage(int image); // its addresses return at once from now on
+    // The vectors that still name the code of a program that was unloaded: its end did not give
+    // them back.
+    std::vector<uint8_t> leftToUnloaded() const;
     bool isLive(dos::FarPtr address) const {
         return address.segment == CODE_SEGMENT && address.offset < code_.size() && code_[address.offset].live;
     }

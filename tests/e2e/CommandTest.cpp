@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -407,6 +408,42 @@ TEST_F(Command, TheSandboxKeepsTheDrivesProgramsToTheDrive) {
     EXPECT_EQ(status, 0) << "1: read outside, 2: wrote outside, 4: started a program, 8: could not read the drive\n"
                          << errors();
     EXPECT_FALSE(fs::exists(dir / "planted.txt"));
+}
+
+// What the shell takes it gives back at its shutdown: every block, handle and image, every
+// vector it hooked; and a hand-over file left in its home by a run that was killed goes too.
+TEST_F(Command, AShutdownGivesBackWhatTheShellTookAndTakesAStaleHandOverAway) {
+    const fs::path drive = ownDrive();
+    writeFile(drive / "MORVEL" / "QMPTR.DAT", std::string("\x10\x00\x12\x08", 4));
+    writeFile(dir / "input.scr", SHUTDOWN_SCRIPT);
+    const fs::path report = dir / "report.txt";
+    EXPECT_EQ(testing_support::runMorvel({"--headless", "--drive", drive.string(), "--script",
+                                          (dir / "input.scr").string()},
+                                         dir, "MORVEL_LEFTOVERS=" + report.string()),
+              0)
+        << errors();
+    const std::vector<std::string> left = lines(readFile(report));
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left[0], "power off: 1 memory block (622304 bytes free), 0 XMS handles (16384 of 16384 KB free), "
+                       "0 program images");
+    for (const std::string& line : left) EXPECT_NE(line.rfind("vector ", 0), 0u) << line;
+    EXPECT_FALSE(fs::exists(drive / "MORVEL" / "QMPTR.DAT"));
+}
+
+// The boot's steps as the graphics driver sees them, before the desktop's first event: its
+// start, the screen's size, the pointer drawn (a read and a write a pixel), the mode kept, and
+// the palette.
+TEST_F(Command, TheDriverSeesTheBootsStepsInTheirOrder) {
+    const fs::path drive = ownDrive();
+    EXPECT_EQ(withScript(SHUTDOWN_SCRIPT, {"--drive", drive.string(), "--trace", (dir / "trace.txt").string()}), 0)
+        << errors();
+    std::string ops;
+    for (const std::string& line : lines(readFile(dir / "trace.txt"))) {
+        if (line.rfind("> 0x92 ", 0) == 0) break; // the desktop's first event
+        unsigned code = 0;
+        if (std::sscanf(line.c_str(), "> 0xa0 code=%u", &code) == 1) ops += std::to_string(code) + " ";
+    }
+    EXPECT_TRUE(std::regex_search(ops, std::regex("^1 5 6 (8 7 )+22 (9 ){256,}"))) << ops.substr(0, 200);
 }
 
 // TERM, INT and HUP shut the shell down as the window's close does: every program ended, the

@@ -64,6 +64,18 @@ TEST_F(VectorsTest, AddressesOfAKilledImageReturnAtOnce) {
     EXPECT_EQ(r.ax, 0);
 }
 
+// The power-off report names a vector a program's end did not give back.
+TEST_F(VectorsTest, VectorsLeftToAnUnloadedProgramAreFound) {
+    vectors.set(0x91, vectors.codeAddress(marker, 3));
+    vectors.set(0x93, vectors.codeAddress(other, 4));
+    vectors.set(0xA0, vectors.codeAddress(other, 3));
+    EXPECT_TRUE(vectors.leftToUnloaded().empty());
+    vectors.killImage(3);
+    EXPECT_EQ(vectors.leftToUnloaded(), (std::vector<uint8_t>{0x91, 0xA0}));
+    vectors.set(0x91, dos::FarPtr{});
+    EXPECT_EQ(vectors.leftToUnloaded(), (std::vector<uint8_t>{0xA0}));
+}
+
 // Programs started and ended for ever never use up the 65535 code offsets: once every offset
 // has been given, those of unloaded programs are given again, the longest dead first.
 TEST_F(VectorsTest, OffsetsOfUnloadedProgramsComeBackOnceAllHaveBeenGiven) {
