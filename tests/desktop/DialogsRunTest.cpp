@@ -164,6 +164,24 @@ TEST_F(DialogsRun, TheLogViewerShowsTheNewestLinesFollowsANewOneAndScrollsByKeyA
     EXPECT_EQ(differingIn(picture("closed"), picture("plain"), 0, 0, 639, 451), 0) << "closed, nothing of it is left";
 }
 
+// A page is the viewer's 22 rows, both ways: with some fifty lines no end of the log is reached
+// from line 2 or line 24, so a page a row short or long shows.
+TEST_F(DialogsRun, PgDnAndPgUpMoveTheLogViewerByItsRowsExactly) {
+    useLogWriter();
+    std::string moreLines;
+    for (int i = 0; i < 20; ++i) moreLines += std::string(ONE_MORE_LINE) + AWAY;
+    std::string tabs;
+    for (int i = 0; i < 22; ++i) tabs += "key tab\nwait 5\n";
+    run(std::string(BOOT) + startFromMenu(6) + AWAY + OPEN_LOG + AWAY + moreLines + OVER_LOG + "key home\nwait 20\n" +
+        "key tab\nwait 20\n" + shot("second") + "key home\nwait 20\nkey pgdn\nwait 20\n" + shot("paged") +
+        "key home\nwait 20\n" + tabs + "wait 20\n" + shot("tabbed") + "key tab\nwait 20\nkey pgup\nwait 20\n" +
+        shot("paged_back") + LOG_CLOSE_BOX + AWAY + SHUT_DOWN);
+    const Picture paged = picture("paged"), tabbed = picture("tabbed");
+    EXPECT_GT(differingText(paged, picture("second")), 0);
+    EXPECT_EQ(differingText(paged, tabbed), 0) << "a page down is 22 lines";
+    EXPECT_EQ(differingText(picture("paged_back"), picture("second")), 0) << "a page up from line 24 is line 2";
+}
+
 // Only the first row has ink: a text and no line read.
 ::testing::AssertionResult onlyTheFirstRowWritten(const Picture& p) {
     if (countOf(p, 0, TEXT_LEFT, TEXT_TOP, TEXT_RIGHT, TEXT_TOP + PITCH - 1) == 0)

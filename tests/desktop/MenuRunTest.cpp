@@ -267,6 +267,18 @@ TEST_F(MenuRun, F10OpensItAndTheKeysMoveTheHighlightAndChoose) {
     EXPECT_FALSE(loaded("Graphics Settings"));
 }
 
+// The digits choose the menu's programs by their place: each starts its own and no other, and
+// a digit past the last program starts nothing.
+TEST_F(MenuRun, EachDigitStartsTheProgramOfItsPlaceAndOnePastTheLastNothing) {
+    const char* const names[] = {"Graphics Settings",   "Did You Know",            "Morvel Info",
+                                 "Slider Test Program", "CheckBox Dizo20 Example", "KDE Button Example"};
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        SCOPED_TRACE(std::string("digit ") + digit);
+        run(std::string(BOOT) + moveTo(300, 470) + "key f10\nwait 20\nkey " + digit + "\nwait 100\n" + QUIT);
+        for (int n = 0; n < 6; ++n) EXPECT_EQ(loaded(names[n]), digit - '1' == n) << names[n];
+    }
+}
+
 // Cursor down reaches the desktop as a lone prefix (the kernel takes its second byte, 80):
 // typed just before another key, in the same slice, it is dropped and that key still counts.
 TEST_F(MenuRun, ACursorDownJustBeforeAnotherKeyLeavesThatKeyWhole) {
