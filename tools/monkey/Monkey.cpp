@@ -2,7 +2,8 @@
 // programs' windows and the task bar, drags, keys, starts from the menu), each ended by a
 // shutdown, on a fresh copy of the drive. After each run it checks that no sanitizer spoke,
 // that the shell ended with status 0, that the power-off report holds what a plain boot and
-// shutdown holds, and that no file was left on the drive that such a run does not leave. A run
+// shutdown holds, and that no file was left on the drive, or taken from it, that such a run
+// does not leave or take. A run
 // that fails keeps its script, and a shrunk script that fails the same way, in the keep folder.
 //
 //   morvel_monkey --morvel BIN --drive DRIVE [--seed N | --seeds FIRST-LAST] [--steps K]
@@ -156,6 +157,7 @@ public:
         }
         held_ = r.held;
         leftFiles_ = r.newFiles;
+        goneFiles_ = r.goneFiles;
         return true;
     }
 
@@ -176,6 +178,10 @@ public:
         for (const std::string& f : r.newFiles)
             if (!leftFiles_.count(f)) stray += "  " + f + "\n";
         if (!stray.empty()) return {"files left on the drive:\n" + stray, "stray file"};
+        std::string lost;
+        for (const std::string& f : r.goneFiles)
+            if (!goneFiles_.count(f)) lost += "  " + f + "\n";
+        if (!lost.empty()) return {"files gone from the drive:\n" + lost, "lost file"};
         return {};
     }
 
@@ -184,7 +190,7 @@ private:
         int status = -1;
         std::string errors;
         std::vector<std::string> held; // the report's lines but those counting the runs
-        std::set<std::string> newFiles;
+        std::set<std::string> newFiles, goneFiles;
     };
 
     Result run(const std::string& script) {
@@ -207,15 +213,18 @@ private:
         r.errors = readFile(dir / "stderr.txt");
         for (const std::string& line : lines(readFile(dir / "report.txt")))
             if (!line.starts_with("ran ")) r.held.push_back(line);
-        for (const std::string& f : filesBelow(dir / "drive"))
+        const std::set<std::string> after = filesBelow(dir / "drive");
+        for (const std::string& f : after)
             if (!before.count(f)) r.newFiles.insert(f);
+        for (const std::string& f : before)
+            if (!after.count(f)) r.goneFiles.insert(f);
         return r;
     }
 
     Options o_;
     fs::path scratch_;
     std::vector<std::string> held_;
-    std::set<std::string> leftFiles_;
+    std::set<std::string> leftFiles_, goneFiles_;
 };
 
 // The fewest actions (by removing runs of them, then single ones) that still fail as `kind`.
