@@ -21,7 +21,42 @@ struct BevelColours {
 // given back elsewhere may since belong to someone else.
 bool areaLive(uint16_t handle) { return handle != 0 && xmsBlockSizeKb(handle) != 0; }
 
+// The buttons holding a saved face, each once, through Button::nextHeld.
+Button* heldButtons = nullptr;
+
+bool isHeld(const Button* button) {
+    for (const Button* b = heldButtons; b != nullptr; b = b->nextHeld)
+        if (b == button) return true;
+    return false;
+}
+
+void holdFace(Button* button) {
+    if (isHeld(button)) return;
+    button->nextHeld = heldButtons;
+    heldButtons = button;
+}
+
+void letGoFace(Button* button) {
+    for (Button** at = &heldButtons; *at != nullptr; at = &(*at)->nextHeld)
+        if (*at == button) {
+            *at = button->nextHeld;
+            break;
+        }
+    button->nextHeld = nullptr;
+}
+
 } // namespace
+
+void forgetHeldPresses() {
+    while (heldButtons != nullptr) heldButtons->forgetPress();
+}
+
+void Button::forgetPress() {
+    if (areaLive(saved)) gfxFreeArea(saved);
+    saved = 0;
+    state = BUTTON_IDLE;
+    letGoFace(this);
+}
 
 ButtonStep buttonClickStep(int state, bool inside, bool down) {
     if (!inside) {
@@ -34,7 +69,12 @@ ButtonStep buttonClickStep(int state, bool inside, bool down) {
     return {int16_t(state), ButtonAction::None, 0};
 }
 
-void Button::init() { *this = Button{}; }
+Button::~Button() { letGoFace(this); }
+
+void Button::init() {
+    letGoFace(this); // a button set up again while pressed would leave the list pointing into it
+    *this = Button{};
+}
 
 void Button::loadColors() {
 #if MORVEL_LIBRARY == MORVEL_LIBRARY_309
@@ -117,7 +157,10 @@ int Button::pollClick() {
         hidePointer();
         if (areaLive(saved)) gfxFreeArea(saved); // a press that was never ended
         saved = gfxSaveArea(x + 1, y + 1, x + width - 2, y + height - 2);
-        if (saved != 0) gfxPutArea(x + 2, y + 2, saved);
+        if (saved != 0) {
+            holdFace(this);
+            gfxPutArea(x + 2, y + 2, saved);
+        }
         drawBevel(0);
         showPointer();
         break;
@@ -131,6 +174,7 @@ int Button::pollClick() {
             drawBevel(1);
         }
         saved = 0;
+        letGoFace(this);
         showPointer();
         break;
     case ButtonAction::Leave:
@@ -143,6 +187,7 @@ int Button::pollClick() {
             drawBevel(1);
         }
         saved = 0;
+        letGoFace(this);
         showPointer();
         break;
     }

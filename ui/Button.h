@@ -60,6 +60,12 @@ struct Button {
     char caption[BUTTON_CAPTION_CHARS + 1] = "Button";
     uint8_t fontSize = 1;
     uint16_t saved = 0; // the face saved while pressed; 0 when none is held
+    Button* nextHeld = nullptr; // the program's list of buttons holding a saved face
+
+    Button() = default;
+    Button(const Button&) = default;
+    Button& operator=(const Button&) = default;
+    ~Button(); // a button gone while pressed leaves the list of held faces
 
     void init();
     void loadColors();
@@ -70,6 +76,15 @@ struct Button {
     void drawBevel(int up);
     int isMouseOver() const;
     int pollClick();
+    // Gives back the face saved by a press that will never see its release, and leaves the
+    // button idle; draws nothing.
+    void forgetPress();
 };
+
+// Every press of the program's buttons still holding its saved face is forgotten (as
+// Button::forgetPress): a window hidden or a program ended between a press and its release
+// would otherwise keep the face's block for good, since a hidden window's buttons are not
+// polled and an ended program's never again.
+void forgetHeldPresses();
 
 } // namespace morvel

@@ -124,12 +124,12 @@ DialogResult AboutBox::key(int k) {
 }
 
 void AboutBox::close() {
-    forgetPress(ok);
+    ok.forgetPress();
     frame.close();
 }
 
 void AboutBox::release() {
-    forgetPress(ok);
+    ok.forgetPress();
     frame.release();
 }
 

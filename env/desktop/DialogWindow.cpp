@@ -71,12 +71,6 @@ void DialogWindow::release() {
     window.leaveStack();
 }
 
-void forgetPress(Button& button) {
-    if (live(button.saved)) gfxFreeArea(button.saved);
-    button.saved = 0;
-    button.state = BUTTON_IDLE;
-}
-
 bool DialogWindow::contains(int x, int y) const {
     return isOpen && left() <= x && x <= right() && top() <= y && y <= bottom();
 }

@@ -39,8 +39,4 @@ struct DialogWindow {
     int bottom() const { return window.y + window.height; }
 };
 
-// A button's press that never ended (its window closed first) holds a copy of its face:
-// given back without drawing, and the button idle again.
-void forgetPress(Button& button);
-
 } // namespace morvel::desktop

@@ -79,14 +79,14 @@ DialogResult ShutDownBox::key(int k) {
 }
 
 void ShutDownBox::close() {
-    forgetPress(yes);
-    forgetPress(no);
+    yes.forgetPress();
+    no.forgetPress();
     frame.close();
 }
 
 void ShutDownBox::release() {
-    forgetPress(yes);
-    forgetPress(no);
+    yes.forgetPress();
+    no.forgetPress();
     frame.release();
 }
 

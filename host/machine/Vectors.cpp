@@ -62,6 +62,7 @@ dos::FarPtr Vectors::codeAddress(dos::InterruptHandler handler, int image) {
         code_[offset] = Code{handler, image, true};
     }
     liveCode_.emplace(key, offset);
+    imageCode_[image].push_back(offset);
     return dos::FarPtr{offset, CODE_SEGMENT};
 }
 
@@ -77,12 +78,14 @@ std::vector<uint8_t> Vectors::leftToUnloaded() const {
 }
 
 void Vectors::killImage(int image) {
-    for (size_t i = 1; i < code_.size(); ++i)
-        if (code_[i].image == image && code_[i].live) {
-            code_[i].live = false;
-            liveCode_.erase(CodeKey{reinterpret_cast<uintptr_t>(code_[i].handler), image});
-            dead_.push_back(uint16_t(i));
-        }
+    const auto own = imageCode_.find(image);
+    if (own == imageCode_.end()) return;
+    for (const uint16_t i : own->second) {
+        code_[i].live = false;
+        liveCode_.erase(CodeKey{reinterpret_cast<uintptr_t>(code_[i].handler), image});
+        dead_.push_back(i);
+    }
+    imageCode_.erase(own);
 }
 
 bool Vectors::isActive(int image) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include "platform/Interrupts.h"
@@ -44,7 +45,7 @@ public:
 
     // The far address of a handler of an image (the same address for the same handler).
     dos::FarPtr codeAddress(dos::InterruptHandler handler, int image);
-    void killImage(int image); // its addresses return at once from now on
+    void killImage(int image); // its addresses return at once from now on (its own entries' cost)
     // The vectors that still name the code of a program that was unloaded: its end did not give
     // them back.
     std::vector<uint8_t> leftToUnloaded() const;
@@ -99,6 +100,9 @@ private:
     std::deque<uint16_t> dead_;      // offsets of unloaded programs' code, in the order they died
     using CodeKey = std::pair<uintptr_t, int>; // a handler and its image
     std::map<CodeKey, uint16_t> liveCode_;     // the offset of every live entry
+    // The live offsets of each image that has any, so that ending one visits its own entries
+    // alone, however many entries earlier programs left dead.
+    std::unordered_map<int, std::vector<uint16_t>> imageCode_;
     const Activation* innermost_ = nullptr;
     bool watchReturns_ = false;
     bool interruptsEnabled_ = true;

@@ -179,4 +179,26 @@ TEST_F(CheckBoxRun, HiddenItPutsBackWhatItCoveredAndPressesWhereItsControlsWereD
     EXPECT_EQ(differing(picture("later"), hidden), 0) << "a press drew where a control was";
 }
 
+// Hidden between a press on a button and its release (as the task bar's button hides it when
+// the press lies over both) and never shown again, the window has given the pressed face back:
+// the shell powers off holding no block of extended memory and no program.
+TEST_F(CheckBoxRun, HiddenWhileAButtonIsHeldItKeepsNoFaceAndThePowerOffLeavesNoXmsHandle) {
+    useHider();
+    const Layout at{START_X, START_Y};
+    const std::string off0 = std::to_string(at.buttonX(0) + 15) + " " + std::to_string(at.offY() + 7);
+    testing_support::writeFile(dir / "run.scr", std::string(BOOT) + startFromMenu(MENU_ENTRY) + "move " + off0 +
+                                                    "\nwait 20\ndown\nwait 20\n" + HIDE + "wait 20\nup\nwait 20\n" +
+                                                    SHUT_DOWN);
+    const fs::path report = dir / "report.txt";
+    ASSERT_EQ(testing_support::runMorvel({"--headless", "--timeout-polls", "500000", "--drive", drive.string(),
+                                          "--script", (dir / "run.scr").string()},
+                                         dir, "MORVEL_LEFTOVERS=" + testing_support::quoted(report.string())),
+              0)
+        << readFile(dir / "stderr.txt");
+    const std::vector<std::string> lines = testing_support::lines(readFile(report));
+    ASSERT_FALSE(lines.empty()) << "no report";
+    EXPECT_NE(lines[0].find(", 0 XMS handles ("), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(", 0 program images"), std::string::npos) << lines[0];
+}
+
 } // namespace

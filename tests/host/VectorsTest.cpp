@@ -96,6 +96,28 @@ TEST_F(VectorsTest, OffsetsOfUnloadedProgramsComeBackOnceAllHaveBeenGiven) {
     EXPECT_EQ(r.bx, 0x5678);
 }
 
+// An end kills the addresses of its own image alone, once; an offset given again belongs to
+// its new image only: the old image's end, repeated, leaves it, and the new image's kills it.
+TEST_F(VectorsTest, AnEndKillsItsOwnAddressesAloneAndAnOffsetGivenAgainDiesWithItsNewImage) {
+    const dos::FarPtr mine = vectors.codeAddress(marker, 1), alsoMine = vectors.codeAddress(other, 1);
+    const dos::FarPtr theirs = vectors.codeAddress(other, 2);
+    vectors.killImage(1);
+    EXPECT_FALSE(vectors.isLive(mine));
+    EXPECT_FALSE(vectors.isLive(alsoMine));
+    EXPECT_TRUE(vectors.isLive(theirs));
+    EXPECT_NE(vectors.codeAddress(marker, 1), mine) << "an image loaded again under the same number gets a new offset";
+    for (int image = 3; vectors.codeAddress(marker, image).offset != 0xFFFF; ++image) {
+    }
+    const dos::FarPtr reused = vectors.codeAddress(marker, 90000);
+    EXPECT_EQ(reused, mine);
+    vectors.killImage(1);
+    EXPECT_TRUE(vectors.isLive(reused)) << "killed by the end of the image that held it before";
+    EXPECT_TRUE(vectors.isLive(theirs));
+    vectors.killImage(90000);
+    EXPECT_FALSE(vectors.isLive(reused));
+    EXPECT_TRUE(vectors.isLive(theirs));
+}
+
 // Only the addresses codeAddress gave run anything: not offset 0, not the one after the
 // last given, not the last given in another segment.
 TEST_F(VectorsTest, AddressesNeverGivenReturnAtOnce) {

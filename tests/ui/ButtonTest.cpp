@@ -15,6 +15,8 @@
 #include "ui/Button.h"
 #include "ui/ClickArea.h"
 #include "ui/KdeButton.h"
+#include "ui/Window.h"
+#include "ui/WindowApplet.h"
 
 using namespace morvel;
 using namespace uitest;
@@ -22,6 +24,8 @@ using namespace uitest;
 namespace {
 
 using Lines = std::vector<std::string>;
+
+Window hookWindow; // never drawn: its hooks' part for the buttons alone is looked at
 
 // --- the press machine ---------------------------------------------------------------------
 
@@ -350,6 +354,68 @@ TEST_F(ButtonTest, APressStartedAgainAfterTheStateWasResetGivesTheOldFaceBack) {
     EXPECT_EQ(driver().liveAreas(), 1u);
     pollAt(60, 60, false);
     EXPECT_EQ(driver().liveAreas(), 0u);
+}
+
+// A window hidden or a program ended between a press and its release never polls its buttons
+// again: the window's hooks give every held face back, draw nothing, and leave the buttons idle,
+// so that the next press starts afresh.
+TEST_F(ButtonTest, AHideOrAnEndBetweenPressAndReleaseGivesEveryHeldFaceBack) {
+    for (const bool unload : {false, true}) {
+        SCOPED_TRACE(unload ? "unload" : "hide");
+        Button other;
+        other.init();
+        other.setBounds(130, 50, 61, 23);
+        b.draw();
+        other.draw();
+        pollAt(60, 60, false);
+        pollAt(60, 60, true);
+        pointerAt(150, 60, true); // the second pressed while the first is not polled again
+        other.pollClick();
+        other.pollClick();
+        ASSERT_EQ(b.state, BUTTON_PRESSED);
+        ASSERT_EQ(other.state, BUTTON_PRESSED);
+        ASSERT_EQ(driver().liveAreas(), 2u);
+        clearRecords();
+        if (unload) WindowHooks<hookWindow>::onUnload();
+        else WindowHooks<hookWindow>::onHide();
+        EXPECT_EQ(driver().liveAreas(), 0u);
+        EXPECT_EQ(driver().count(uint8_t(GfxOp::FreeArea)), 2u);
+        EXPECT_EQ(driver().count(uint8_t(GfxOp::PutArea)), 0u) << "nothing of the faces is drawn";
+        EXPECT_EQ(b.saved, 0);
+        EXPECT_EQ(other.saved, 0);
+        EXPECT_EQ(b.state, BUTTON_IDLE);
+        EXPECT_EQ(other.state, BUTTON_IDLE);
+        EXPECT_EQ(pollAt(60, 60, false), 0) << "a release after the hide is no click";
+        pollAt(60, 60, true);
+        EXPECT_EQ(pollAt(60, 60, false), 1) << "the next press and release click";
+        EXPECT_EQ(driver().liveAreas(), 0u);
+        clearRecords();
+        forgetHeldPresses();
+        EXPECT_TRUE(driver().requests.empty()) << "a face given back is given back once";
+    }
+}
+
+// A button set up again or gone while pressed leaves the list: a later hide touches neither.
+TEST_F(ButtonTest, AButtonSetUpAgainOrGoneWhilePressedIsNotVisitedByALaterHide) {
+    {
+        Button gone;
+        gone.init();
+        gone.setBounds(130, 50, 61, 23);
+        pointerAt(150, 60, true);
+        gone.pollClick();
+        gone.pollClick();
+        ASSERT_EQ(gone.state, BUTTON_PRESSED);
+        xmsFree(gone.saved); // the applet's own business; only the list matters here
+    }
+    b.draw();
+    pollAt(60, 60, false);
+    pollAt(60, 60, true);
+    ASSERT_NE(b.saved, 0);
+    const uint16_t handle = b.saved;
+    b.init();
+    forgetHeldPresses();
+    EXPECT_NE(xmsBlockSizeKb(handle), 0) << "the list still held the button set up again";
+    xmsFree(handle);
 }
 
 TEST_F(ButtonTest, PollsAllocateNoConventionalMemory) {
