@@ -1,13 +1,22 @@
 // The Graphics Settings panel: four tabs over one page, Ok, Cancel and Apply. The "Global"
-// page reports the driver in use, asked anew at every drawing of the page; the "Colors" page
-// shows the system palette's ramps and the numbers the Colors keys hold, read at every
-// drawing. Nothing is changed and nothing is written to the registry; Cancel and the close
-// box end the program.
+// page reports the driver in use, asked anew at every drawing of the page, and lets the user
+// choose the screen mode of the next start (a press on the mode steps to the next one); the
+// "Colors" page shows the system palette's ramps and the numbers the Colors keys hold, read
+// at every drawing. Apply stores a changed mode (Settings.h) and says so on the panel; Ok does
+// the same and ends the program once it is stored; Cancel and the close box end it and
+// change nothing.
+#include <cstring>
+
 #include "DriverLine.h"
+#include "Settings.h"
 #include "lib/GraphicsClient.h"
+#include "lib/RegistryStore.h"
+#include "runtime/KernelClient.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
 #include "ui/Box.h"
+#include "ui/ClickArea.h"
+#include "ui/PointerGuard.h"
 #include "ui/ColorSwatch.h"
 #include "ui/KdeButton.h"
 #include "ui/Label.h"
@@ -34,6 +43,44 @@ Box pageBox;
 Label driverLine;
 Label pageNumber;
 ColorSwatch pageSwatch;
+Label pageLine;
+// The last store's outcome, on the "Global" page; empty before the first.
+char status[LABEL_TEXT_CHARS + 1] = {};
+ClickArea modeArea;
+
+// The mode the registry names for the next start, and the one chosen on the page.
+int storedMode = 0;
+int chosenMode = 0;
+
+int modeInUse() { return gfxset::modeIndex(gfxResolutionText()); }
+
+constexpr uint8_t BOX_FACE = 7; // the face of a Box
+
+// A line of text on a box's face, the old text cleared first.
+void drawPageLine(int x, int y, int width, const char* text, int hAlign = 1) {
+    pageLine.init();
+    pageLine.frameStyle = 1;
+    pageLine.background = LABEL_LOOK.transparent;
+    pageLine.textColor = 0;
+    pageLine.hAlign = int16_t(hAlign);
+    pageLine.setBounds(x, y, width, 12);
+    gfxset::composeDriverLine(pageLine.text, LABEL_TEXT_CHARS, text, "");
+    PointerGuard guard;
+    gfxBar(x, y, x + width, y + 12, FILL_SOLID, BOX_FACE);
+    pageLine.draw();
+}
+
+// The Driver box's one entry and the Resolution box's chosen mode, each with a word on when
+// it counts. The rectangle of the mode is where a press steps it.
+constexpr int MODE_DX = 172, MODE_DY = 50, MODE_W = 126;
+void drawChoices(int tx, int ty) {
+    const MailText driver = registryGet(gfxset::DRIVER_KEY);
+    drawPageLine(tx + 22, ty + MODE_DY, 121, gfxset::fileName(driver.text));
+    drawPageLine(tx + 22, ty + MODE_DY + 14, 121, "in use");
+    drawPageLine(tx + MODE_DX, ty + MODE_DY, MODE_W, gfxset::MODES[chosenMode]);
+    modeArea.setBounds(tx + MODE_DX, ty + MODE_DY, MODE_W, 12);
+    drawPageLine(tx + MODE_DX, ty + MODE_DY + 14, MODE_W, chosenMode == modeInUse() ? "in use" : "at the next start");
+}
 
 // The prefix, then as much of the driver's answer as the label holds.
 void drawDriverLine(int x, int y, const char* prefix, const char* answer) {
@@ -59,6 +106,9 @@ void drawGlobalPage(int tx, int ty) {
     drawDriverLine(tx + 25, ty + 110, "Driver Name: ", gfxDriverName());
     drawDriverLine(tx + 25, ty + 122, "Driver Version: ", gfxDriverVersion());
     drawDriverLine(tx + 25, ty + 134, "Current Resolution: ", gfxResolutionText());
+    drawPageLine(tx + 25, ty + 158, 250, "A new resolution comes at the next start.", 0);
+    drawChoices(tx, ty);
+    if (status[0] != '\0') drawPageLine(tx + 25, ty + 176, 250, status, 0);
 }
 
 constexpr int TAB_COLORS = 2;
@@ -129,6 +179,36 @@ void redraw() {
     drawPage(tabs.selected);
 }
 
+void tell() {
+    if (tabs.selected == 0) drawPageLine(tabs.x + 25, tabs.y + 176, 250, status, 0);
+}
+
+// Stores what was changed: the kernel's copy first, so that every program sees it, then the
+// registry file; a store that fails gives the kernel's copy back its old value. True when
+// nothing is left unstored.
+bool apply() {
+    if (chosenMode == storedMode) return true;
+    const char* value = gfxset::MODES[chosenMode];
+    registrySet(gfxset::RESOLUTION_KEY, value);
+    const RegistryStore::Setting setting{gfxset::RESOLUTION_KEY, value};
+    const RegistryStore::Result r = RegistryStore::store(&setting, 1, scratch(), SCRATCH_BYTES);
+    RegistryStore::describe(r, status, sizeof status);
+    tell();
+    if (r.outcome != RegistryStore::Outcome::Stored) {
+        registrySet(gfxset::RESOLUTION_KEY, gfxset::MODES[storedMode]);
+        return false;
+    }
+    storedMode = chosenMode;
+    return true;
+}
+
+// A click on the chosen mode steps to the next one.
+void pollMode() {
+    if (tabs.selected != 0 || !modeArea.pollClick()) return;
+    chosenMode = (chosenMode + 1) % gfxset::MODE_COUNT;
+    drawChoices(tabs.x, tabs.y);
+}
+
 void onCreate() {
     mainWindow.init();
     okButton.init();
@@ -149,6 +229,11 @@ void onCreate() {
     applyButton.loadColors();
     applyButton.setCaption("Apply");
     for (const char* caption : TAB_CAPTIONS) tabs.addTab(caption);
+    modeArea.init();
+    const MailText stored = registryGet(gfxset::RESOLUTION_KEY);
+    storedMode = gfxset::modeIndex(stored.text);
+    if (storedMode < 0) storedMode = modeInUse() < 0 ? 0 : modeInUse();
+    chosenMode = storedMode;
     layoutAndRedraw();
 }
 
@@ -156,10 +241,11 @@ void onSlice() {
     if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     mainWindow.pollClose(); // on a click the window has asked for the end itself
     mainWindow.pollMove();
-    okButton.pollClick();
+    if (okButton.pollClick() && apply()) requestEnd();
     if (cancelButton.pollClick()) requestEnd();
-    applyButton.pollClick();
+    if (applyButton.pollClick()) apply();
     if (const int picked = tabs.poll()) drawPage(picked - 1);
+    pollMode();
 }
 
 } // namespace

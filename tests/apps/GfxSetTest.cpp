@@ -189,14 +189,15 @@ TEST_F(GfxSetRun, FromTheMenuItStandsAtItsPlacesAndTheTabsSwitchThePageAskingThe
     EXPECT_TRUE(logged(NAME, "succesfully loaded."));
 }
 
-// Started after the desktop, it stands at the same place; Ok and Apply change nothing but their
-// look while held; its minimise and maximise boxes do nothing; its close box ends it.
+// Started after the desktop, it stands at the same place; Ok held and left, and Apply with
+// nothing chosen, change nothing but their look; its minimise and maximise boxes do nothing;
+// its close box ends it.
 TEST_F(GfxSetRun, AsTheAutoRunProgramOkApplyAndItsOtherTitleBoxesChangeNothingAndItsCloseBoxEndsIt) {
     setAutoRun("Programs\\GFXSET\\GFXSET.EXE");
     const int boxY = WY + 13;
     const std::string okInside = "move " + std::to_string(OK_X + 50) + " " + std::to_string(BUTTONS_Y + 15) + "\nwait 20\n";
     run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("start") + okInside + "down\nwait 20\n" + shot("held") +
-        "up\nwait 20\n" + click(APPLY_X + 50, BUTTONS_Y + 15) + click(WX + WW - 30, boxY) + click(WX + WW - 45, boxY) +
+        "move 600 300\nwait 20\nup\nwait 20\n" + click(APPLY_X + 50, BUTTONS_Y + 15) + click(WX + WW - 30, boxY) + click(WX + WW - 45, boxY) +
         "wait 100\n" + ASIDE + shot("after") + click(WX + WW - 15, boxY) + "wait 200\n" + ASIDE + shot("ended") +
         SHUT_DOWN);
 
@@ -291,6 +292,83 @@ TEST_F(GfxSetRun, HiddenItPutsBackWhatItCoveredAndAPressWhereATabWasDrawsNothing
     EXPECT_EQ(differingIn(hidden, picture("desktop"), WX, WY, WX + WW, WY + WH), 0)
         << "what the window covered is not put back";
     EXPECT_EQ(differing(picture("later"), hidden), 0) << "a press drew where a tab was";
+}
+
+// ---- the screen mode of the next start ---------------------------------------------------
+
+// A click on the Resolution box's mode steps it; the buttons at their places.
+const std::string NEXT_MODE = click(TX + 172 + 63, TY + 50 + 6);
+const std::string APPLY = click(APPLY_X + 30, BUTTONS_Y + 10), OK = click(OK_X + 30, BUTTONS_Y + 10) + "wait 200\n",
+                  CANCEL = click(CANCEL_X + 30, BUTTONS_Y + 10) + "wait 200\n";
+const std::string CLOSE_BOX = click(WX + WW - 15, WY + 13) + "wait 200\n";
+
+class GfxSetMode : public GfxSetRun {
+protected:
+    fs::path reg() const { return drive / "MORVEL" / "DATA" / "MORVEL.REG"; }
+    std::string registry() const { return readFile(reg()); }
+    std::string withMode(const std::string& mode) const {
+        std::string text = registry();
+        const std::string key = ",Resolution,= 640x480x256,";
+        const size_t at = text.find(key);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) text.replace(at, key.size(), ",Resolution,= " + mode + ",");
+        return text;
+    }
+    bool ended() const { return logged(NAME, "succesfully unloaded."); }
+};
+
+// Chosen and applied, the mode is stored and the panel says so, while the screen stays as it
+// is; the next boot runs at the new size.
+TEST_F(GfxSetMode, AModeChosenAndAppliedIsTheNextBootsMode) {
+    const std::string expected = withMode("800x600x256");
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + ASIDE + shot("chosen") + APPLY + ASIDE +
+        shot("applied") + CANCEL + SHUT_DOWN);
+    EXPECT_EQ(registry(), expected);
+    EXPECT_FALSE(fs::exists(drive / "MORVEL" / "DATA" / "MORVEL.NEW"));
+    EXPECT_NE(trace.find("Settings stored."), std::string::npos);
+    EXPECT_NE(trace.find("at the next start"), std::string::npos);
+    EXPECT_EQ(picture("applied").width, 640) << "the screen keeps its mode until the next start";
+    EXPECT_GT(differingIn(picture("applied"), picture("chosen"), TX + 25, TY + 176, TX + 275, TY + 188), 0)
+        << "the panel does not say the mode was stored";
+
+    run(std::string("wait 50\n") + shot("next") + "key enter\nwait 20\nkey esc\nwait 20\n");
+    EXPECT_EQ(picture("next").width, 800);
+    EXPECT_EQ(picture("next").height, 600);
+}
+
+// Ok stores and ends the panel; Cancel and the close box end it and store nothing, the kernel's
+// copy included.
+TEST_F(GfxSetMode, OkStoresAndEndsCancelAndTheCloseBoxChangeNothing) {
+    const std::string before = registry();
+    for (const std::string& end : {CANCEL, CLOSE_BOX}) {
+        run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + NEXT_MODE + end + SHUT_DOWN);
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(registry(), before);
+        EXPECT_EQ(trace.find("> 0x91 code=56"), std::string::npos) << "the kernel's copy was changed";
+    }
+    const std::string expected = withMode("640x480x16");
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + NEXT_MODE + NEXT_MODE + OK + SHUT_DOWN);
+    EXPECT_TRUE(ended()) << "Ok did not end the panel";
+    EXPECT_EQ(registry(), expected);
+}
+
+// A registry file that cannot be written: the panel says why, Ok keeps it open so that it is
+// read, and the file stays as it was.
+TEST_F(GfxSetMode, AStoreThatFailsIsToldOnThePanelAndKeepsTheFile) {
+    const std::string before = registry();
+    fs::permissions(reg(), fs::perms::owner_read);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + APPLY + OK + ASIDE + shot("told") + CANCEL +
+        SHUT_DOWN);
+    fs::permissions(reg(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(registry(), before);
+    EXPECT_NE(trace.find("Not stored: Permission denied"), std::string::npos);
+    EXPECT_EQ(trace.find("Settings stored."), std::string::npos);
+    EXPECT_GT(taskButtonPixels(picture("told")), 0) << "Ok ended the panel although nothing was stored";
+    EXPECT_TRUE(ended());
+    // The kernel's copy went back to the stored mode.
+    const size_t last = trace.rfind("> 0x91 code=56");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(trace.find("|[HKEY_LOCAL_MACHINE]|[Config]|[Display],Resolution,.640x480x256.", last), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#include "Settings.h"
+
+namespace gfxset {
+
+namespace {
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+} // namespace
+
+int modeIndex(const char* name) {
+    if (name == nullptr) return -1;
+    for (int m = 0; m < MODE_COUNT; ++m) {
+        const char* a = name;
+        const char* b = MODES[m];
+        while (*a != '\0' && *b != '\0' && lower(*a) == lower(*b)) ++a, ++b;
+        if (*a == '\0' && *b == '\0') return m;
+    }
+    return -1;
+}
+
+const char* fileName(const char* path) {
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+    return name;
+}
+
+} // namespace gfxset
