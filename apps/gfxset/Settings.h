@@ -14,6 +14,21 @@ constexpr int MODE_COUNT = 4;
 // The graphics driver's modes, as the Resolution key and the driver name them.
 constexpr const char* MODES[MODE_COUNT] = {"640x480x256", "800x600x256", "1024x768x256", "640x480x16"};
 
+// The desktop's look: its background colour, pattern and the pattern's lines.
+constexpr const char* BACKGROUND_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Background Colour,";
+constexpr const char* PATTERN_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Background Pattern,";
+constexpr const char* LINES_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Pattern Colour,";
+constexpr int PATTERN_COUNT = 3;
+constexpr const char* PATTERNS[PATTERN_COUNT] = {"Solid", "Stripes", "Grid"};
+constexpr int STRIPE_PERIOD = 4, GRID_PERIOD = 8; // a line where x or y % period is period - 1
+// The desktop's defaults, for a key that is missing or holds no colour.
+constexpr int DEFAULT_BACKGROUND = 147, DEFAULT_LINES = 148;
+
+// A colour as the desktop reads it (blanks around the digits allowed, 0 to 255), or -1.
+int colourValue(const char* text);
+// The index of a pattern's name (without regard to case), or -1.
+int patternIndex(const char* name);
+
 // The index of a mode's name (without regard to case), or -1.
 int modeIndex(const char* name);
 
