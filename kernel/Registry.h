@@ -12,7 +12,7 @@ namespace morvel::Registry {
 
 constexpr size_t TEXT_BYTES = 20480;          // usable text
 constexpr size_t AREA_BYTES = TEXT_BYTES + 2; // the text, its zero and one spare byte
-constexpr size_t MAX_COMPONENTS = 6;          // sections and the entry name together
+constexpr size_t MAX_COMPONENTS = 6;          // sections and the entry name together (lib/RegistryText)
 constexpr size_t COMPONENT_BYTES = 25;        // one component and its zero
 constexpr size_t RESULT_BYTES = 80;           // a value or the not-found text, and its zero
 constexpr size_t MAX_VALUE = RESULT_BYTES - 1;

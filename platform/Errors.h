@@ -24,6 +24,7 @@ enum class DosError : uint16_t {
     CurrentDirectory = 16,
     NotSameDevice = 17,
     NoMoreFiles = 18,
+    WriteFault = 29, // the disk took nothing more
     DiskFull = 39, // a write stored fewer bytes than asked
     FileExists = 80,
 };

@@ -25,7 +25,16 @@ DosError writeFile(FileHandle handle, const void* buffer, uint16_t count, uint16
 DosError seekFile(FileHandle handle, int32_t offset, SeekFrom from, uint32_t& position);
 DosError fileLength(FileHandle handle, uint32_t& length);
 DosError closeFile(FileHandle handle);
+// Writes what DOS holds of an open file out to the disk (INT 21h 68h), so that a machine
+// that goes off afterwards keeps every byte written before.
+DosError commitFile(FileHandle handle);
 DosError deleteFile(const char* path);
+// Puts the file `from` in the place of the file `to` in one step: at every moment `to` names
+// either the old file whole or the new one whole, and afterwards `from` is gone. `to` may be
+// missing. A service of this machine that DOS lacks: its rename (INT 21h 56h) refuses a name
+// that exists, and a delete followed by a rename leaves a moment with no file at all.
+// A read-only `to`, a directory or a device is AccessDenied.
+DosError replaceFile(const char* from, const char* to);
 
 // The current directory as a full path, for example "C:\MORVEL" ("C:\" at the root).
 // `buffer` receives at most `size` - 1 characters and a zero.

@@ -18,6 +18,9 @@ constexpr uint8_t EV_INFO = 9;
 constexpr uint8_t EV_DESKTOP_MESSAGE = 10;
 constexpr uint8_t EV_PROGRAM_STARTED = 11;
 constexpr uint8_t EV_PROGRAM_ENDED = 12;
+// To the desktop: a program changed the look keys in the registry; the desktop reads them again
+// and paints everything anew, every shown program drawing itself again in the stack's order.
+constexpr uint8_t EV_LOOK_CHANGED = 13;
 constexpr uint8_t EV_DRIVER_UNLOAD = 255;
 constexpr uint8_t ANSWER_UNLOADED = 1; // the driver's `code` after EV_DRIVER_UNLOAD
 

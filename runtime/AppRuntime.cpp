@@ -126,7 +126,8 @@ void appEventHandler(dos::Registers&) {
     case EV_INFO: answerInfo(); break;
     case EV_DESKTOP_MESSAGE:
     case EV_PROGRAM_STARTED:
-    case EV_PROGRAM_ENDED: desktopEvent(box().code); break;
+    case EV_PROGRAM_ENDED:
+    case EV_LOOK_CHANGED: desktopEvent(box().code); break;
     default: break;
     }
 }

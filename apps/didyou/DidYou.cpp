@@ -1,6 +1,8 @@
 // The Did You Know window: one tip about the shell at a time beside a picture of a light bulb.
-// Next and Previous show another tip at random, Close and the close box end the program.
+// Next and Previous show another tip at random, Close and the close box end the program;
+// "Run on startup" makes it the program the kernel starts after the desktop.
 #include "DidYouScreen.h"
+#include "Startup.h"
 #include "platform/Clock.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
@@ -17,6 +19,7 @@ void redraw() {
 
 void onCreate() {
     screen.setUp(dos::calendarSeconds(), didyou::PICTURE_FILE);
+    didyou::readStartup(screen.startupBox);
     layoutAndRedraw();
 }
 
@@ -26,6 +29,8 @@ void onSlice() {
     if (screen.closeButton.pollClick()) requestEnd();
     if (screen.nextButton.pollClick()) screen.showNextTip();
     if (screen.previousButton.pollClick()) screen.showNextTip();
+    screen.startupBox.poll();
+    didyou::followStartup(screen.startupBox);
     screen.window.pollMove();
 }
 

@@ -20,7 +20,7 @@ constexpr const char* PICTURE_FILE = "DYKNOW.RAW";
 struct Screen {
     Window window;
     KdeButton closeButton, nextButton, previousButton;
-    CheckBox startupBox; // shown, never polled: the program stores nothing for it
+    CheckBox startupBox; // ticked while AutoRun names this program (Startup.h)
     Label tipLines[TIP_LINES];
     TipRandom random;
     int8_t lastTip = NO_TIP;

@@ -1,13 +1,24 @@
 // The Graphics Settings panel: four tabs over one page, Ok, Cancel and Apply. The "Global"
-// page reports the driver in use, asked anew at every drawing of the page; the "Colors" page
-// shows the system palette's ramps and the numbers the Colors keys hold, read at every
-// drawing. Nothing is changed and nothing is written to the registry; Cancel and the close
-// box end the program.
+// page reports the driver in use, asked anew at every drawing of the page, and lets the user
+// choose the screen mode of the next start (a press on the mode steps to the next one); the
+// "Background" page chooses the desktop's colour, pattern and lines from the palette, with a
+// preview; the "Colors" page shows the system palette's ramps and the numbers the Colors keys
+// hold, read at every drawing. Apply stores what was changed and says so on the page, a new
+// look painted by the desktop at once; Ok does the same and ends the program once it is
+// stored; Cancel and the close box end it and change nothing.
+#include <cstring>
+
 #include "DriverLine.h"
+#include "Settings.h"
 #include "lib/GraphicsClient.h"
+#include "lib/RegistryStore.h"
+#include "protocol/Calls.h"
+#include "runtime/KernelClient.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Applet.h"
 #include "ui/Box.h"
+#include "ui/ClickArea.h"
+#include "ui/PointerGuard.h"
 #include "ui/ColorSwatch.h"
 #include "ui/KdeButton.h"
 #include "ui/Label.h"
@@ -34,6 +45,69 @@ Box pageBox;
 Label driverLine;
 Label pageNumber;
 ColorSwatch pageSwatch;
+Label pageLine;
+// The last store's outcome, on the "Global" page; empty before the first.
+char status[LABEL_TEXT_CHARS + 1] = {};
+ClickArea modeArea;
+
+// The mode the registry names for the next start, and the one chosen on the page.
+int storedMode = 0;
+int chosenMode = 0;
+
+int modeInUse() { return gfxset::modeIndex(gfxResolutionText()); }
+
+// The desktop's look as the registry holds it, and as chosen on the "Background" page.
+struct DesktopLook {
+    int background = gfxset::DEFAULT_BACKGROUND;
+    int pattern = 0;
+    int lines = gfxset::DEFAULT_LINES;
+    bool operator==(const DesktopLook&) const = default;
+};
+DesktopLook storedLook, chosenLook;
+int pickTarget = 0; // the colour a pick in the palette sets: 0 the background, 1 the lines
+ClickArea backgroundArea, patternArea, linesArea, paletteArea;
+
+constexpr uint8_t BOX_FACE = 7; // the face of a Box
+
+// A line of text on a box's face (or on `face`), the old text cleared first.
+void drawPageLine(int x, int y, int width, const char* text, int hAlign = 1, uint8_t face = 7) {
+    pageLine.init();
+    pageLine.frameStyle = 1;
+    pageLine.background = LABEL_LOOK.transparent;
+    pageLine.textColor = 0;
+    pageLine.hAlign = int16_t(hAlign);
+    pageLine.setBounds(x, y, width, 12);
+    gfxset::composeDriverLine(pageLine.text, LABEL_TEXT_CHARS, text, "");
+    PointerGuard guard;
+    gfxBar(x, y, x + width, y + 12, FILL_SOLID, face);
+    pageLine.draw();
+}
+
+void drawStatus();
+
+DesktopLook readLook() {
+    DesktopLook look;
+    const int background = gfxset::colourValue(registryGet(gfxset::BACKGROUND_KEY).text);
+    const int lines = gfxset::colourValue(registryGet(gfxset::LINES_KEY).text);
+    const int pattern = gfxset::patternIndex(registryGet(gfxset::PATTERN_KEY).text);
+    if (background >= 0) look.background = background;
+    if (lines >= 0) look.lines = lines;
+    if (pattern >= 0) look.pattern = pattern;
+    return look;
+}
+
+
+// The Driver box's one entry and the Resolution box's chosen mode, each with a word on when
+// it counts. The rectangle of the mode is where a press steps it.
+constexpr int MODE_DX = 172, MODE_DY = 50, MODE_W = 126;
+void drawChoices(int tx, int ty) {
+    const MailText driver = registryGet(gfxset::DRIVER_KEY);
+    drawPageLine(tx + 22, ty + MODE_DY, 121, gfxset::fileName(driver.text));
+    drawPageLine(tx + 22, ty + MODE_DY + 14, 121, "in use");
+    drawPageLine(tx + MODE_DX, ty + MODE_DY, MODE_W, gfxset::MODES[chosenMode]);
+    modeArea.setBounds(tx + MODE_DX, ty + MODE_DY, MODE_W, 12);
+    drawPageLine(tx + MODE_DX, ty + MODE_DY + 14, MODE_W, chosenMode == modeInUse() ? "in use" : "at the next start");
+}
 
 // The prefix, then as much of the driver's answer as the label holds.
 void drawDriverLine(int x, int y, const char* prefix, const char* answer) {
@@ -59,6 +133,9 @@ void drawGlobalPage(int tx, int ty) {
     drawDriverLine(tx + 25, ty + 110, "Driver Name: ", gfxDriverName());
     drawDriverLine(tx + 25, ty + 122, "Driver Version: ", gfxDriverVersion());
     drawDriverLine(tx + 25, ty + 134, "Current Resolution: ", gfxResolutionText());
+    drawPageLine(tx + 25, ty + 158, 250, "A new resolution comes at the next start.", 0);
+    drawChoices(tx, ty);
+    drawStatus();
 }
 
 constexpr int TAB_COLORS = 2;
@@ -111,9 +188,70 @@ void drawColorsPage(int tx, int ty) {
     }
 }
 
+// The page's three settings, the palette to pick their colours from, and a piece of the
+// desktop as they would paint it (its lines anchored at the screen's origin, as the desktop's).
+constexpr int PALETTE_DX = 171, PALETTE_DY = 48, CELL_W = 8, CELL_H = 6;
+void drawBackgroundPage(int tx, int ty) {
+    PointerGuard guard;
+    drawBox(tx + 15, ty + 35, 135, 110, "Desktop");
+    drawPageLine(tx + 22, ty + 52, 68, pickTarget == 0 ? "* Colour" : "Colour", 0);
+    drawSwatch(tx + 95, ty + 52, 45, 12, chosenLook.background);
+    backgroundArea.setBounds(tx + 22, ty + 52, 118, 12);
+    drawPageLine(tx + 22, ty + 74, 68, "Pattern", 0);
+    drawPageLine(tx + 90, ty + 74, 55, gfxset::PATTERNS[chosenLook.pattern]);
+    patternArea.setBounds(tx + 22, ty + 74, 118, 12);
+    drawPageLine(tx + 22, ty + 96, 68, pickTarget == 1 ? "* Lines" : "Lines", 0);
+    drawSwatch(tx + 95, ty + 96, 45, 12, chosenLook.lines);
+    linesArea.setBounds(tx + 22, ty + 96, 118, 12);
+    drawPageLine(tx + 22, ty + 118, 120, "Pick from the palette", 0);
+    drawBox(tx + 165, ty + 35, 140, 110, "Palette");
+    for (int c = 0; c < 256; ++c) {
+        const int x = tx + PALETTE_DX + CELL_W * (c % 16), y = ty + PALETTE_DY + CELL_H * (c / 16);
+        gfxBar(x, y, x + CELL_W - 1, y + CELL_H - 1, FILL_SOLID, uint8_t(c));
+    }
+    paletteArea.setBounds(tx + PALETTE_DX, ty + PALETTE_DY, 16 * CELL_W - 1, 16 * CELL_H - 1);
+    drawBox(tx + 15, ty + 150, 290, 45, "Preview");
+    const int x1 = tx + 21, y1 = ty + 162, x2 = tx + 299, y2 = ty + 190;
+    gfxBar(x1, y1, x2, y2, FILL_SOLID, uint8_t(chosenLook.background));
+    const int period = chosenLook.pattern == 1 ? gfxset::STRIPE_PERIOD : gfxset::GRID_PERIOD;
+    if (chosenLook.pattern != 0)
+        for (int y = y1; y <= y2; ++y)
+            if (y % period == period - 1) gfxLine(x1, y, x2, y, uint8_t(chosenLook.lines));
+    if (chosenLook.pattern == 2)
+        for (int x = x1; x <= x2; ++x)
+            if (x % period == period - 1) gfxLine(x, y1, x, y2, uint8_t(chosenLook.lines));
+    drawStatus();
+}
+
+// A click on a row of the page: the colour rows choose what the palette sets, the pattern
+// row steps to the next pattern; a click in the palette sets the chosen colour.
+void pollBackgroundPage() {
+    bool changed = false;
+    if (backgroundArea.pollClick()) pickTarget = 0, changed = true;
+    if (linesArea.pollClick()) pickTarget = 1, changed = true;
+    if (patternArea.pollClick()) {
+        chosenLook.pattern = (chosenLook.pattern + 1) % gfxset::PATTERN_COUNT;
+        changed = true;
+    }
+    if (paletteArea.pollClick()) {
+        int x, y;
+        cachedMousePosition(x, y);
+        const int column = (x - tabs.x - PALETTE_DX) / CELL_W, row = (y - tabs.y - PALETTE_DY) / CELL_H;
+        if (column >= 0 && column < 16 && row >= 0 && row < 16) {
+            (pickTarget == 0 ? chosenLook.background : chosenLook.lines) = row * 16 + column;
+            changed = true;
+        }
+    }
+    if (changed) drawBackgroundPage(tabs.x, tabs.y);
+}
+
+constexpr int TAB_BACKGROUND = 1;
+
 void drawPage(int tab) {
     if (tab == 0)
         drawGlobalPage(tabs.x, tabs.y);
+    else if (tab == TAB_BACKGROUND)
+        drawBackgroundPage(tabs.x, tabs.y);
     else if (tab == TAB_COLORS)
         drawColorsPage(tabs.x, tabs.y);
     else if (tab > 0 && tab < TAB_COUNT)
@@ -127,6 +265,67 @@ void redraw() {
     applyButton.draw();
     tabs.draw();
     drawPage(tabs.selected);
+}
+
+// The outcome of the last store, where the page has room for it.
+void drawStatus() {
+    if (status[0] == '\0') return;
+    if (tabs.selected == 0) drawPageLine(tabs.x + 25, tabs.y + 176, 250, status, 0);
+    if (tabs.selected == TAB_BACKGROUND) drawPageLine(tabs.x + 25, tabs.y + 198, 250, status, 0, tabs.face);
+}
+
+void writeNumber(char* out, int n) {
+    char digits[4];
+    int count = 0;
+    do digits[count++] = char('0' + n % 10); while ((n /= 10) != 0 && count < 3);
+    while (count > 0) *out++ = digits[--count];
+    *out = '\0';
+}
+
+// Stores what was changed: the kernel's copy first, so that every program sees it, then the
+// registry file; a store that fails gives the kernel's copy back its old values. A new look
+// is the desktop's to paint at once. True when nothing is left unstored.
+bool apply() {
+    constexpr int MOST = 4;
+    RegistryStore::Setting settings[MOST];
+    const char* olds[MOST];
+    char background[4], lines[4], oldBackground[4], oldLines[4];
+    writeNumber(background, chosenLook.background);
+    writeNumber(lines, chosenLook.lines);
+    writeNumber(oldBackground, storedLook.background);
+    writeNumber(oldLines, storedLook.lines);
+    size_t count = 0;
+    const auto add = [&](const char* key, const char* value, const char* old) {
+        settings[count] = {key, value};
+        olds[count++] = old;
+    };
+    if (chosenMode != storedMode) add(gfxset::RESOLUTION_KEY, gfxset::MODES[chosenMode], gfxset::MODES[storedMode]);
+    if (chosenLook.background != storedLook.background) add(gfxset::BACKGROUND_KEY, background, oldBackground);
+    if (chosenLook.pattern != storedLook.pattern)
+        add(gfxset::PATTERN_KEY, gfxset::PATTERNS[chosenLook.pattern], gfxset::PATTERNS[storedLook.pattern]);
+    if (chosenLook.lines != storedLook.lines) add(gfxset::LINES_KEY, lines, oldLines);
+    if (count == 0) return true;
+    for (size_t i = 0; i < count; ++i) registrySet(settings[i].keyPath, settings[i].value);
+    const RegistryStore::Result r = RegistryStore::store(settings, count, scratch(), SCRATCH_BYTES);
+    RegistryStore::describe(r, status, sizeof status);
+    drawStatus();
+    if (r.outcome != RegistryStore::Outcome::Stored) {
+        for (size_t i = 0; i < count; ++i) registrySet(settings[i].keyPath, olds[i]);
+        return false;
+    }
+    storedMode = chosenMode;
+    if (!(chosenLook == storedLook)) {
+        storedLook = chosenLook;
+        desktopCall(EV_LOOK_CHANGED);
+    }
+    return true;
+}
+
+// A click on the chosen mode steps to the next one.
+void pollMode() {
+    if (tabs.selected != 0 || !modeArea.pollClick()) return;
+    chosenMode = (chosenMode + 1) % gfxset::MODE_COUNT;
+    drawChoices(tabs.x, tabs.y);
 }
 
 void onCreate() {
@@ -149,6 +348,13 @@ void onCreate() {
     applyButton.loadColors();
     applyButton.setCaption("Apply");
     for (const char* caption : TAB_CAPTIONS) tabs.addTab(caption);
+    modeArea.init();
+    const MailText stored = registryGet(gfxset::RESOLUTION_KEY);
+    storedMode = gfxset::modeIndex(stored.text);
+    if (storedMode < 0) storedMode = modeInUse() < 0 ? 0 : modeInUse();
+    chosenMode = storedMode;
+    storedLook = chosenLook = readLook();
+    for (ClickArea* area : {&backgroundArea, &patternArea, &linesArea, &paletteArea}) area->init();
     layoutAndRedraw();
 }
 
@@ -156,10 +362,12 @@ void onSlice() {
     if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     mainWindow.pollClose(); // on a click the window has asked for the end itself
     mainWindow.pollMove();
-    okButton.pollClick();
+    if (okButton.pollClick() && apply()) requestEnd();
     if (cancelButton.pollClick()) requestEnd();
-    applyButton.pollClick();
+    if (applyButton.pollClick()) apply();
     if (const int picked = tabs.poll()) drawPage(picked - 1);
+    pollMode();
+    if (tabs.selected == TAB_BACKGROUND) pollBackgroundPage();
 }
 
 } // namespace

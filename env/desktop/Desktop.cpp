@@ -314,6 +314,10 @@ void onDesktopEvent(unsigned char code) {
     case EV_DESKTOP_MESSAGE: desktopMessage(); break;
     case EV_PROGRAM_STARTED: programStarted(); break;
     case EV_PROGRAM_ENDED: programEnded(); break;
+    case EV_LOOK_CHANGED:
+        loadLook();
+        repaintPending = true; // at the start of the next slice, in the stack's order
+        break;
     default: break;
     }
 }

@@ -437,11 +437,20 @@ DosError Drive::open(const char* path, OpenMode mode, FileHandle& handle) {
     return openPath(path, mode, Creation::Never, handle);
 }
 
+bool Drive::stopped() {
+    if (!callsLeft_) return false;
+    if (*callsLeft_ == 0) return true;
+    --*callsLeft_;
+    return false;
+}
+
 DosError Drive::openOrCreate(const char* path, OpenMode mode, FileHandle& handle) {
+    if (stopped()) return DosError::WriteFault;
     return openPath(path, mode, Creation::Missing, handle);
 }
 
 DosError Drive::create(const char* path, FileHandle& handle) {
+    if (stopped()) return DosError::WriteFault;
     return openPath(path, OpenMode::ReadWrite, Creation::Truncate, handle);
 }
 
@@ -469,6 +478,7 @@ DosError Drive::write(FileHandle handle, const void* buffer, uint16_t count, uin
     OpenFile* file = fileAt(handle);
     if (file == nullptr) return DosError::InvalidHandle;
     if (file->mode == OpenMode::Read) return DosError::AccessDenied;
+    if (stopped()) return DosError::WriteFault;
     const int fd = file->fd.get();
     if (count == 0) { // DOS: the file ends at the current position
         const off_t position = ::lseek(fd, 0, SEEK_CUR);
@@ -528,13 +538,23 @@ DosError Drive::length(FileHandle handle, uint32_t& length) {
 
 DosError Drive::close(FileHandle handle) {
     if (fileAt(handle) == nullptr) return DosError::InvalidHandle;
+    const bool off = stopped(); // the handle is given back all the same
     files_[size_t(handle - FIRST_HANDLE)].reset();
     while (!files_.empty() && !files_.back()) files_.pop_back();
+    return off ? DosError::WriteFault : DosError::None;
+}
+
+DosError Drive::commit(FileHandle handle) {
+    OpenFile* file = fileAt(handle);
+    if (file == nullptr) return DosError::InvalidHandle;
+    if (stopped()) return DosError::WriteFault;
+    if (file->mode != OpenMode::Read && ::fsync(file->fd.get()) != 0 && errno != EINVAL) return fromErrno(errno);
     return DosError::None;
 }
 
 DosError Drive::remove(const char* path) {
     if (deviceNamed(path) != Device::None) return DosError::AccessDenied;
+    if (stopped()) return DosError::WriteFault;
     Target target;
     if (DosError e = locateFile(root_, current_, path, target); e != DosError::None) return e;
     struct stat st {};
@@ -542,6 +562,36 @@ DosError Drive::remove(const char* path) {
     if (!S_ISREG(st.st_mode)) return DosError::PathNotFound;
     if ((st.st_mode & S_IWUSR) == 0) return DosError::AccessDenied; // read-only
     if (::unlinkat(target.parent.get(), target.name.c_str(), 0) != 0) return fromErrno(errno);
+    return DosError::None;
+}
+
+DosError Drive::replace(const char* from, const char* to) {
+    if (deviceNamed(from) != Device::None || deviceNamed(to) != Device::None) return DosError::AccessDenied;
+    if (stopped()) return DosError::WriteFault;
+    Target source;
+    if (DosError e = locateFile(root_, current_, from, source); e != DosError::None) return e;
+    Target place;
+    if (DosError e = locate(root_, current_, to, place); e != DosError::None) return e;
+    std::string name = place.name;
+    switch (place.kind) {
+    case Kind::Directory: return DosError::AccessDenied;
+    case Kind::Other: return DosError::PathNotFound;
+    case Kind::Missing:
+        if (!writableDirectory(place.parent.get())) return DosError::AccessDenied;
+        name = upperCase(name); // DOS stores names upper-cased
+        break;
+    case Kind::File: {
+        struct stat st {};
+        if (::fstatat(place.parent.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return fromErrno(errno);
+        if (!S_ISREG(st.st_mode)) return DosError::PathNotFound;
+        if ((st.st_mode & S_IWUSR) == 0) return DosError::AccessDenied; // read-only
+        break;
+    }
+    }
+    if (::renameat(source.parent.get(), source.name.c_str(), place.parent.get(), name.c_str()) != 0)
+        return fromErrno(errno);
+    // The directory's new entry reaches the disk too.
+    ::fsync(place.parent.get());
     return DosError::None;
 }
 

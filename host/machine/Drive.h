@@ -45,7 +45,10 @@ public:
     dos::DosError seek(dos::FileHandle handle, int32_t offset, dos::SeekFrom from, uint32_t& position);
     dos::DosError length(dos::FileHandle handle, uint32_t& length);
     dos::DosError close(dos::FileHandle handle);
+    dos::DosError commit(dos::FileHandle handle);
     dos::DosError remove(const char* path);
+    // `from` in the place of `to`, in one rename of the host (see dos::replaceFile).
+    dos::DosError replace(const char* from, const char* to);
     dos::DosError changeDirectory(const char* path);
     std::string currentDirectory() const; // "C:\MORVEL", "C:\" at the root
 
@@ -63,6 +66,10 @@ public:
     // beyond it stores what fits and reports the short count, as a full disk does.
     void limitFreeSpace(std::optional<uint64_t> bytes) { freeSpace_ = bytes; }
     unsigned openCount() const;
+    // A machine that goes off after this many more calls that change the disk (create,
+    // openOrCreate, write, commit, close, remove, replace): each later one changes nothing
+    // and is WriteFault, as if the power had gone (none: no end).
+    void stopAfter(std::optional<unsigned> calls) { callsLeft_ = calls; }
 
 private:
     struct OpenFile;
@@ -76,6 +83,8 @@ private:
     std::vector<std::string> current_; // components below the root, as the disk spells them
     std::vector<std::unique_ptr<OpenFile>> files_;
     std::optional<uint64_t> freeSpace_;
+    std::optional<unsigned> callsLeft_;
+    bool stopped(); // counts one changing call; true once the drive has stopped
 };
 
 } // namespace host

@@ -24,6 +24,7 @@ const char* errorText(DosError error) {
     case DosError::CurrentDirectory: return "Attempted to remove current directory";
     case DosError::NotSameDevice: return "Not same device";
     case DosError::NoMoreFiles: return "No more files";
+    case DosError::WriteFault: return "Write fault";
     case DosError::DiskFull: return "No space left on device";
     case DosError::FileExists: return "File already exists";
     }

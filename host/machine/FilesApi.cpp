@@ -41,7 +41,11 @@ DosError fileLength(FileHandle handle, uint32_t& length) { return drive().length
 
 DosError closeFile(FileHandle handle) { return drive().close(handle); }
 
+DosError commitFile(FileHandle handle) { return drive().commit(handle); }
+
 DosError deleteFile(const char* path) { return drive().remove(path); }
+
+DosError replaceFile(const char* from, const char* to) { return drive().replace(from, to); }
 
 DosError getCurrentDirectory(char* buffer, unsigned size) {
     if (buffer == nullptr || size == 0) return DosError::InvalidFunction;

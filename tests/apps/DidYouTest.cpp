@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -117,9 +118,24 @@ int differing(const Picture& a, const Picture& b) {
     return n + int(a.pixels.size() != b.pixels.size()) * 1000000;
 }
 
+// The start-up box's inside (143, 256) to (153, 266): white when off, with its mark when on.
+bool ticked(const Picture& p) {
+    int marked = 0;
+    for (int y = 257; y <= 265; ++y)
+        for (int x = 144; x <= 152; ++x) marked += p.at(x, y) != 15;
+    return marked > 0;
+}
+
+int differingIn(const Picture& a, const Picture& b, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
 // The window, its sunken picture frame, the picture, the check box and the three buttons at
 // their places.
-void expectLayout(const Picture& p, const std::vector<uint8_t>& file) {
+void expectLayout(const Picture& p, const std::vector<uint8_t>& file, bool startupTicked = false) {
     ASSERT_EQ(p.width, 640);
     EXPECT_EQ(pictureFault(p, file, PH), "");
     const uint8_t dark = p.at(141, 124), light = p.at(292, 245);
@@ -129,11 +145,13 @@ void expectLayout(const Picture& p, const std::vector<uint8_t>& file) {
     for (int y = 124; y <= 245; ++y) EXPECT_EQ(p.at(292, y), light) << "frame right at y " << y;
     for (int x = 141; x <= 292; ++x) EXPECT_EQ(p.at(x, 245), light) << "frame bottom at x " << x;
     EXPECT_EQ(clientColour(p), p.at(WX + 165, WY + 40)) << "the client area beside the frame";
-    // The off check box at (142, 255): its sunken frame and white inside.
+    // The check box at (142, 255): its sunken frame, and white inside when off.
     EXPECT_EQ(p.at(142, 255), 8);
     EXPECT_EQ(p.at(154, 267), 15);
     EXPECT_EQ(p.at(143, 256), 0);
-    EXPECT_EQ(p.at(148, 261), 15);
+    if (!startupTicked) {
+        EXPECT_EQ(p.at(148, 261), 15);
+    }
     // Previous, Next and Close, 60 x 20 each from (307, 249), 65 apart: the same dark outline
     // with open corners.
     const uint8_t outline = p.at(308, 249);
@@ -159,7 +177,9 @@ TEST_F(DidYouRun, FromTheMenuItShowsATipBesideThePictureAndItsCloseBoxEndsIt) {
     ASSERT_EQ(run(script), 0) << readFile(dir / "stderr.txt");
     const Picture shown = screen("shown");
     expectLayout(shown, picture);
-    EXPECT_EQ(differing(screen("boxed"), shown), 0) << "the start-up box does not react";
+    EXPECT_EQ(differing(screen("boxed"), shown), differingIn(screen("boxed"), shown, 142, 255, 154, 267))
+        << "a click on the start-up box changes only the box";
+    EXPECT_TRUE(ticked(screen("boxed")));
     EXPECT_EQ(differing(screen("ended"), screen("desktop")), 0) << "no ghost of the window, no task button";
     const std::string t = trace();
     EXPECT_EQ(t.find("Did You Know) could not"), std::string::npos);
@@ -194,6 +214,7 @@ TEST_F(DidYouRun, NextAndPreviousEachShowAnotherTipAndCloseEndsIt) {
     EXPECT_NE(trace().find("#K Program (Did You Know) succesfully unloaded."), std::string::npos);
 }
 
+// Run at start-up (AutoRun names it), its start-up box is ticked.
 TEST_F(DidYouRun, RunAtStartUpItStandsAtTheSamePlace) {
     const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
     std::string text = readFile(reg);
@@ -203,7 +224,7 @@ TEST_F(DidYouRun, RunAtStartUpItStandsAtTheSamePlace) {
     testing_support::writeFile(reg, text);
     ASSERT_EQ(run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("auto") + CLOSE_BOX + SHUT_DOWN), 0)
         << readFile(dir / "stderr.txt");
-    expectLayout(screen("auto"), picture);
+    expectLayout(screen("auto"), picture, true);
     EXPECT_NE(trace().find("#K Program (Did You Know) succesfully unloaded."), std::string::npos);
 }
 
@@ -288,6 +309,86 @@ TEST_F(DidYouRun, WithoutABlockForThePictureTheFrameIsEmpty) {
     EXPECT_EQ(t.find("Did You Know) could not"), std::string::npos);
     EXPECT_EQ(t.find("Did You Know) caused"), std::string::npos);
     EXPECT_NE(t.find("#K Program (Did You Know) succesfully unloaded."), std::string::npos);
+}
+
+// ---- "Run on startup" -------------------------------------------------------------------
+
+const std::string STARTUP_BOX = "click 148 261\nwait 20\n";
+const char* const AUTORUN_THIS = ",AutoRun,= Programs\\DIDYOU\\DIDYOU.EXE,";
+const char* const AUTORUN_NONE = ",AutoRun,= ,";
+
+
+class DidYouStartup : public DidYouRun {
+protected:
+    fs::path reg() const { return drive / "MORVEL" / "DATA" / "MORVEL.REG"; }
+    std::string registry() const { return readFile(reg()); }
+    void setAutoRun(const std::string& program) {
+        std::string text = registry();
+        const size_t at = text.find(AUTORUN_NONE);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + 11, program);
+        testing_support::writeFile(reg(), text);
+    }
+    bool startedAlone() const { return trace().find("#K Program (Did You Know) succesfully loaded.") != std::string::npos; }
+};
+
+// Ticked, the next boot starts the program by itself with the box ticked; unticked there, the
+// boot after starts nothing. Each time only AutoRun's value changes in the file.
+TEST_F(DidYouStartup, TickedTheNextBootStartsItAndUntickedTheOneAfterDoesNot) {
+    const std::string before = registry();
+    ASSERT_NE(before.find(AUTORUN_NONE), std::string::npos);
+    ASSERT_EQ(run(std::string(BOOT) + START_DID_YOU_KNOW + ASIDE + shot("off") + STARTUP_BOX + ASIDE + shot("on") + CLOSE +
+                  SHUT_DOWN),
+              0)
+        << readFile(dir / "stderr.txt");
+    EXPECT_FALSE(ticked(screen("off")));
+    EXPECT_TRUE(ticked(screen("on")));
+    std::string expected = before;
+    expected.replace(expected.find(AUTORUN_NONE), std::strlen(AUTORUN_NONE), AUTORUN_THIS);
+    EXPECT_EQ(registry(), expected);
+    EXPECT_FALSE(fs::exists(drive / "MORVEL" / "DATA" / "MORVEL.NEW"));
+
+    ASSERT_EQ(run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("auto") + STARTUP_BOX + CLOSE_BOX + SHUT_DOWN), 0)
+        << readFile(dir / "stderr.txt");
+    EXPECT_TRUE(startedAlone());
+    EXPECT_TRUE(ticked(screen("auto")));
+    EXPECT_EQ(registry(), before);
+
+    ASSERT_EQ(run(std::string(BOOT) + "wait 100\n" + SHUT_DOWN), 0) << readFile(dir / "stderr.txt");
+    EXPECT_FALSE(startedAlone());
+}
+
+// AutoRun naming another program: the box is off, and ticking it puts this program in the
+// other's place, which the log tells.
+TEST_F(DidYouStartup, TickingReplacesAnotherProgramAndLogsIt) {
+    setAutoRun("Programs\\SLIDER\\SLIDER.EXE");
+    ASSERT_EQ(run(std::string(BOOT) + "wait 50\n" + START_DID_YOU_KNOW + ASIDE + shot("off") + STARTUP_BOX + CLOSE +
+                  SHUT_DOWN),
+              0)
+        << readFile(dir / "stderr.txt");
+    EXPECT_FALSE(ticked(screen("off")));
+    EXPECT_NE(registry().find(AUTORUN_THIS), std::string::npos);
+    EXPECT_NE(trace().find("|Program (Did You Know) runs on startup in place of Programs\\SLIDER\\SLIDER.EXE"),
+              std::string::npos);
+}
+
+// A registry file that cannot be written: the kernel's box says so, the box goes back off,
+// and the file and the kernel's copy keep what they held.
+TEST_F(DidYouStartup, ARegistryFileThatCannotBeWrittenIsToldAndKept) {
+    const std::string before = registry();
+    fs::permissions(reg(), fs::perms::owner_read);
+    const int status = run(std::string(BOOT) + START_DID_YOU_KNOW + STARTUP_BOX + "wait 20\n" + shot("told") +
+                           "key enter\nwait 20\n" + ASIDE + shot("after") + CLOSE + SHUT_DOWN);
+    fs::permissions(reg(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(status, 0) << readFile(dir / "stderr.txt");
+    EXPECT_EQ(registry(), before);
+    EXPECT_FALSE(ticked(screen("after")));
+    const std::string t = trace();
+    EXPECT_NE(t.find("Run on startup: Not stored: Permission denied"), std::string::npos);
+    // The kernel's copy went back: the last AutoRun update is the empty value.
+    const size_t last = t.rfind("> 0x91 code=56");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(t.find("|[HKEY_LOCAL_MACHINE]|[Config]|[Startup],AutoRun,..", last), std::string::npos);
 }
 
 } // namespace

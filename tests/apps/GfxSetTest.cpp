@@ -175,9 +175,9 @@ TEST_F(GfxSetRun, FromTheMenuItStandsAtItsPlacesAndTheTabsSwitchThePageAskingThe
     EXPECT_EQ(stripFault(background), "");
     EXPECT_EQ(background.at(tops[1].first + 3, TY + 18), FACE) << "no gap under \"Background\"";
     EXPECT_EQ(background.at(tops[0].first + 3, TY + 18), HIGHLIGHT) << "\"Global\" is still selected";
-    EXPECT_EQ(textIn(background, LINE_X - 5, LINE_Y[0], LINE_X + 250, LINE_Y[2] + 11).count, 0)
+    EXPECT_GT(differingIn(background, start, LINE_X - 5, LINE_Y[0], LINE_X + 250, LINE_Y[2] + 11), 0)
         << "the driver lines stay over the Background page";
-    EXPECT_GT(textIn(background, 197, 141, 291, 156).count, 0) << "no placeholder on the Background page";
+    EXPECT_EQ(background.at(TX + 171 + 8 * 5 + 4, TY + 48 + 6 * 2 + 3), 37) << "no palette on the Background page";
     EXPECT_EQ(differing(picture("again"), background), 0) << "pressing the selected tab drew something";
     EXPECT_GT(differingIn(picture("colors"), background, TX + 10, TY + 30, TX + TW - 10, TY + TH - 10), 0)
         << "the Colors page is the Background page";
@@ -189,14 +189,15 @@ TEST_F(GfxSetRun, FromTheMenuItStandsAtItsPlacesAndTheTabsSwitchThePageAskingThe
     EXPECT_TRUE(logged(NAME, "succesfully loaded."));
 }
 
-// Started after the desktop, it stands at the same place; Ok and Apply change nothing but their
-// look while held; its minimise and maximise boxes do nothing; its close box ends it.
+// Started after the desktop, it stands at the same place; Ok held and left, and Apply with
+// nothing chosen, change nothing but their look; its minimise and maximise boxes do nothing;
+// its close box ends it.
 TEST_F(GfxSetRun, AsTheAutoRunProgramOkApplyAndItsOtherTitleBoxesChangeNothingAndItsCloseBoxEndsIt) {
     setAutoRun("Programs\\GFXSET\\GFXSET.EXE");
     const int boxY = WY + 13;
     const std::string okInside = "move " + std::to_string(OK_X + 50) + " " + std::to_string(BUTTONS_Y + 15) + "\nwait 20\n";
     run(std::string(BOOT) + "wait 100\n" + ASIDE + shot("start") + okInside + "down\nwait 20\n" + shot("held") +
-        "up\nwait 20\n" + click(APPLY_X + 50, BUTTONS_Y + 15) + click(WX + WW - 30, boxY) + click(WX + WW - 45, boxY) +
+        "move 600 300\nwait 20\nup\nwait 20\n" + click(APPLY_X + 50, BUTTONS_Y + 15) + click(WX + WW - 30, boxY) + click(WX + WW - 45, boxY) +
         "wait 100\n" + ASIDE + shot("after") + click(WX + WW - 15, boxY) + "wait 200\n" + ASIDE + shot("ended") +
         SHUT_DOWN);
 
@@ -228,8 +229,8 @@ TEST_F(GfxSetRun, MovedItKeepsTheSelectedTabAndDrawsItsPageAtTheNewPlace) {
     const auto tops = tabTops(first);
     ASSERT_EQ(tops.size(), 4u);
     EXPECT_EQ(moved.at(tops[1].first + 3 + DX, TY + 18 + DY), FACE) << "\"Background\" is no longer selected";
-    EXPECT_GT(textIn(moved, 197 + DX, 141 + DY, 291 + DX, 156 + DY).count, 0) << "no placeholder at the new place";
-    EXPECT_EQ(textIn(moved, LINE_X + DX, LINE_Y[0] + DY, LINE_X + 250 + DX, LINE_Y[2] + 11 + DY).count, 0)
+    EXPECT_EQ(moved.at(TX + 171 + 8 * 5 + 4 + DX, TY + 48 + 6 * 2 + 3 + DY), 37) << "no palette at the new place";
+    EXPECT_NE(moved.at(LINE_X + DX + 1, LINE_Y[0] + DY + 1), first.at(LINE_X + 1, LINE_Y[0] + 1))
         << "the Global page was drawn after the move";
 }
 
@@ -291,6 +292,135 @@ TEST_F(GfxSetRun, HiddenItPutsBackWhatItCoveredAndAPressWhereATabWasDrawsNothing
     EXPECT_EQ(differingIn(hidden, picture("desktop"), WX, WY, WX + WW, WY + WH), 0)
         << "what the window covered is not put back";
     EXPECT_EQ(differing(picture("later"), hidden), 0) << "a press drew where a tab was";
+}
+
+// ---- the screen mode of the next start ---------------------------------------------------
+
+// A click on the Resolution box's mode steps it; the buttons at their places.
+const std::string NEXT_MODE = click(TX + 172 + 63, TY + 50 + 6);
+const std::string APPLY = click(APPLY_X + 30, BUTTONS_Y + 10), OK = click(OK_X + 30, BUTTONS_Y + 10) + "wait 200\n",
+                  CANCEL = click(CANCEL_X + 30, BUTTONS_Y + 10) + "wait 200\n";
+const std::string CLOSE_BOX = click(WX + WW - 15, WY + 13) + "wait 200\n";
+
+class GfxSetMode : public GfxSetRun {
+protected:
+    fs::path reg() const { return drive / "MORVEL" / "DATA" / "MORVEL.REG"; }
+    std::string registry() const { return readFile(reg()); }
+    std::string withMode(const std::string& mode) const {
+        std::string text = registry();
+        const std::string key = ",Resolution,= 640x480x256,";
+        const size_t at = text.find(key);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) text.replace(at, key.size(), ",Resolution,= " + mode + ",");
+        return text;
+    }
+    bool ended() const { return logged(NAME, "succesfully unloaded."); }
+};
+
+// Chosen and applied, the mode is stored and the panel says so, while the screen stays as it
+// is; the next boot runs at the new size.
+TEST_F(GfxSetMode, AModeChosenAndAppliedIsTheNextBootsMode) {
+    const std::string expected = withMode("800x600x256");
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + ASIDE + shot("chosen") + APPLY + ASIDE +
+        shot("applied") + CANCEL + SHUT_DOWN);
+    EXPECT_EQ(registry(), expected);
+    EXPECT_FALSE(fs::exists(drive / "MORVEL" / "DATA" / "MORVEL.NEW"));
+    EXPECT_NE(trace.find("Settings stored."), std::string::npos);
+    EXPECT_NE(trace.find("at the next start"), std::string::npos);
+    EXPECT_EQ(picture("applied").width, 640) << "the screen keeps its mode until the next start";
+    EXPECT_GT(differingIn(picture("applied"), picture("chosen"), TX + 25, TY + 176, TX + 275, TY + 188), 0)
+        << "the panel does not say the mode was stored";
+
+    run(std::string("wait 50\n") + shot("next") + "key enter\nwait 20\nkey esc\nwait 20\n");
+    EXPECT_EQ(picture("next").width, 800);
+    EXPECT_EQ(picture("next").height, 600);
+}
+
+// Ok stores and ends the panel; Cancel and the close box end it and store nothing, the kernel's
+// copy included.
+TEST_F(GfxSetMode, OkStoresAndEndsCancelAndTheCloseBoxChangeNothing) {
+    const std::string before = registry();
+    for (const std::string& end : {CANCEL, CLOSE_BOX}) {
+        run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + NEXT_MODE + end + SHUT_DOWN);
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(registry(), before);
+        EXPECT_EQ(trace.find("> 0x91 code=56"), std::string::npos) << "the kernel's copy was changed";
+    }
+    const std::string expected = withMode("640x480x16");
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + NEXT_MODE + NEXT_MODE + OK + SHUT_DOWN);
+    EXPECT_TRUE(ended()) << "Ok did not end the panel";
+    EXPECT_EQ(registry(), expected);
+}
+
+// A registry file that cannot be written: the panel says why, Ok keeps it open so that it is
+// read, and the file stays as it was.
+TEST_F(GfxSetMode, AStoreThatFailsIsToldOnThePanelAndKeepsTheFile) {
+    const std::string before = registry();
+    fs::permissions(reg(), fs::perms::owner_read);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + NEXT_MODE + APPLY + OK + ASIDE + shot("told") + CANCEL +
+        SHUT_DOWN);
+    fs::permissions(reg(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(registry(), before);
+    EXPECT_NE(trace.find("Not stored: Permission denied"), std::string::npos);
+    EXPECT_EQ(trace.find("Settings stored."), std::string::npos);
+    EXPECT_GT(taskButtonPixels(picture("told")), 0) << "Ok ended the panel although nothing was stored";
+    EXPECT_TRUE(ended());
+    // The kernel's copy went back to the stored mode.
+    const size_t last = trace.rfind("> 0x91 code=56");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(trace.find("|[HKEY_LOCAL_MACHINE]|[Config]|[Display],Resolution,.640x480x256.", last), std::string::npos);
+}
+
+// ---- the desktop's look --------------------------------------------------------------------
+
+// The Background page: the pattern row steps, a row chooses what the palette sets, a palette
+// cell (index = row * 16 + column) sets it.
+const std::string BACKGROUND_TAB = click(259, 89), PATTERN_ROW = click(TX + 72, TY + 80),
+                  COLOUR_ROW = click(TX + 50, TY + 58), LINES_ROW = click(TX + 50, TY + 102);
+std::string paletteCell(int index) {
+    return click(TX + 171 + 8 * (index % 16) + 4, TY + 48 + 6 * (index / 16) + 3);
+}
+
+TEST_F(GfxSetMode, ALookAppliedIsStoredAndPaintsTheDesktopAtOnce) {
+    std::string expected = registry();
+    for (auto [from, to] : {std::pair<std::string, std::string>{",Background Colour,= 147,", ",Background Colour,= 37,"},
+                            {",Background Pattern,= Solid,", ",Background Pattern,= Grid,"},
+                            {",Pattern Colour,= 148,", ",Pattern Colour,= 40,"}}) {
+        const size_t at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    }
+    run(std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + BACKGROUND_TAB + PATTERN_ROW +
+        PATTERN_ROW + paletteCell(37) + LINES_ROW + paletteCell(40) + ASIDE + shot("chosen") + APPLY + ASIDE +
+        shot("applied") + CANCEL + ASIDE + shot("ended") + SHUT_DOWN);
+    EXPECT_EQ(registry(), expected);
+    // Chosen only, the desktop keeps its look; the preview shows the new one: grid lines where
+    // x or y % 8 is 7.
+    EXPECT_EQ(picture("chosen").at(5, 200), picture("desktop").at(5, 200));
+    EXPECT_EQ(picture("chosen").at(TX + 30, TY + 170), 37); // (189, 249)
+    EXPECT_EQ(picture("chosen").at(TX + 30, TY + 168), 40);
+    EXPECT_EQ(picture("chosen").at(TX + 32, TY + 170), 40);
+    // Applied, the desktop is painted anew around the panel, which is drawn again in front.
+    const Picture applied = picture("applied");
+    EXPECT_EQ(applied.at(5, 200), 37);
+    EXPECT_EQ(applied.at(5, 199), 40);
+    EXPECT_EQ(applied.at(7, 200), 40);
+    EXPECT_EQ(buttonsFault(applied), "");
+    EXPECT_EQ(differingIn(applied, picture("chosen"), WX + 1, WY + 1, WX + WW - 1, TY + 195), 0)
+        << "the panel above its status line (its open corners aside) is not drawn as it was";
+    EXPECT_NE(trace.find("> 0x91 code=13 target=0x92"), std::string::npos) << "the desktop was not told";
+    // Ended, its place is the new look too.
+    EXPECT_EQ(picture("ended").at(WX + 100, WY + 100 + (7 - (WY + 100) % 8)), 40);
+}
+
+TEST_F(GfxSetMode, ALookChosenAndCancelledChangesNothing) {
+    const std::string before = registry();
+    run(std::string(BOOT) + ASIDE + shot("desktop") + startFromMenu(MENU_ENTRY) + BACKGROUND_TAB + PATTERN_ROW +
+        paletteCell(37) + CANCEL + ASIDE + shot("ended") + SHUT_DOWN);
+    EXPECT_EQ(registry(), before);
+    EXPECT_EQ(differing(picture("ended"), picture("desktop")), 0);
+    EXPECT_EQ(trace.find("> 0x91 code=13 target=0x92"), std::string::npos);
+    EXPECT_EQ(trace.find("> 0x91 code=56"), std::string::npos);
 }
 
 } // namespace

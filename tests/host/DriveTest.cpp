@@ -507,6 +507,55 @@ TEST_F(DriveTest, RemoveDeletesFilesOnly) {
     EXPECT_TRUE(fs::is_directory(root_ / "Morvel" / "Data"));
 }
 
+// One step from the new file to the old one's name: the name keeps its spelling on disk, a
+// missing one is made upper-case, and what may not be replaced stays as it was.
+TEST_F(DriveTest, ReplacePutsAFileInTheOtherOnesPlace) {
+    writeHost(root_ / "Morvel" / "Data" / "new.tmp", "new");
+    EXPECT_EQ(drive().replace("MORVEL\\DATA\\NEW.TMP", "morvel\\data\\qmptr.DAT"), DosError::None);
+    EXPECT_EQ(hostNames(root_ / "Morvel" / "Data"), (std::set<std::string>{"Qmptr.dat"}));
+    EXPECT_EQ(readFile(root_ / "Morvel" / "Data" / "Qmptr.dat"), "new");
+    EXPECT_EQ(drive().replace("MORVEL\\DATA\\QMPTR.DAT", "MORVEL\\fresh.txt"), DosError::None);
+    EXPECT_EQ(readFile(root_ / "Morvel" / "FRESH.TXT"), "new");
+
+    writeHost(root_ / "Morvel" / "NEW.TMP", "other");
+    fs::permissions(root_ / "README.TXT", fs::perms::owner_read);
+    const struct {
+        const char* from;
+        const char* to;
+        DosError error;
+    } refused[] = {
+        {"MORVEL\\NEW.TMP", "README.TXT", DosError::AccessDenied},  // read-only
+        {"MORVEL\\NEW.TMP", "MORVEL\\DATA", DosError::AccessDenied}, // a directory
+        {"MORVEL\\NEW.TMP", "NUL", DosError::AccessDenied},
+        {"MORVEL\\NEW.TMP", "SECRET.TXT", DosError::PathNotFound}, // a link
+        {"MORVEL\\GONE.TMP", "README.TXT", DosError::FileNotFound},
+        {"MORVEL\\NEW.TMP", "MORVEL\\NOWHERE\\X.TXT", DosError::PathNotFound},
+    };
+    for (const auto& c : refused) EXPECT_EQ(drive().replace(c.from, c.to), c.error) << c.from << " -> " << c.to;
+    EXPECT_EQ(readFile(root_ / "README.TXT"), "readme");
+    EXPECT_EQ(readFile(root_ / "Morvel" / "NEW.TMP"), "other");
+    EXPECT_EQ(hostTree(outside_), outsideBefore_);
+}
+
+// A drive stopped after N changing calls changes nothing more and says so.
+TEST_F(DriveTest, AStoppedDriveChangesNothingMore) {
+    FileHandle h = 0;
+    ASSERT_EQ(drive().create("A.TXT", h), DosError::None);
+    drive().stopAfter(1);
+    uint16_t done = 0;
+    EXPECT_EQ(drive().write(h, "ab", 2, done), DosError::None);
+    EXPECT_EQ(drive().write(h, "cd", 2, done), DosError::WriteFault);
+    EXPECT_EQ(drive().commit(h), DosError::WriteFault);
+    EXPECT_EQ(drive().close(h), DosError::WriteFault);
+    EXPECT_EQ(drive().openCount(), 0u); // the handle is given back all the same
+    EXPECT_EQ(drive().remove("README.TXT"), DosError::WriteFault);
+    EXPECT_EQ(drive().replace("A.TXT", "README.TXT"), DosError::WriteFault);
+    EXPECT_EQ(dos::errorText(DosError::WriteFault), std::string("Write fault"));
+    drive().stopAfter({});
+    EXPECT_EQ(readFile(root_ / "A.TXT"), "ab");
+    EXPECT_EQ(readFile(root_ / "README.TXT"), "readme");
+}
+
 // ---- creating without truncating ------------------------------------------------------------
 
 TEST_F(DriveTest, OpenOrCreateKeepsTheContentsAndCreateEmptiesTheFile) {
