@@ -8,14 +8,8 @@
 set -uo pipefail
 cmake=$1
 build=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvel-install-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/err" ] && sed 's/^/  stderr: /' "$work/err"
-  exit 1
-}
-ok() { echo "ok: $*"; }
+# shellcheck source=tests/install/common.sh
+. "$(dirname "$0")/common.sh" install-test
 
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$work/install.log")"

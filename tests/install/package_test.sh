@@ -5,14 +5,8 @@
 set -uo pipefail
 cpack=$1
 build=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/morvel-package-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/err" ] && sed 's/^/  stderr: /' "$work/err"
-  exit 1
-}
-ok() { echo "ok: $*"; }
+# shellcheck source=tests/install/common.sh
+. "$(dirname "$0")/common.sh" package-test
 for tool in dpkg dpkg-deb dpkg-shlibdeps; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing; tools/setup.sh --package installs it"
 done
