@@ -238,6 +238,11 @@ uint8_t mouseInRect(int x1, int y1, int x2, int y2) {
     return uint8_t(x1 <= in.x && in.x <= x2 && y1 <= in.y && in.y <= y2);
 }
 
+uint8_t pointerInRect(int x1, int y1, int x2, int y2) {
+    const CachedInput& in = runtime().kernelInput;
+    return uint8_t(x1 <= in.x && in.x <= x2 && y1 <= in.y && in.y <= y2);
+}
+
 void cachedMousePosition(int& x, int& y) {
     x = runtime().cachedInput.x;
     y = runtime().cachedInput.y;

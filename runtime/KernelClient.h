@@ -73,6 +73,10 @@ int isWindowCovered(int window);
 bool stackWindowAt(int place, uint8_t& vector, uint8_t& window);
 
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
+// Whether the pointer stands in the rectangle as the kernel last said, whichever window has the
+// input: for a drawing that must hide the pointer it would draw over, also in a covered window
+// (whose input says the pointer is outside).
+uint8_t pointerInRect(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);
 char* currentDirectory();
 uint16_t loadIcon(const char* fileName);
