@@ -185,17 +185,20 @@ bool sameDosPath(const char* a, const char* b) {
 // it started run once, and started again as programs they would boot a kernel inside the kernel
 // or take the screen from the driver that has it.
 const char* ownPartNamed(const char* path) {
+    // The kernel by its own name in its home, the drivers by the registry.
     struct Part {
-        const char* path;
+        const char* file;
+        const char* key;
         const char* name;
     };
-    const Part parts[] = {{KERNEL_FILE, "kernel"}, {KEY_DRIVER, "graphics driver"}, {KEY_MOUSE_DRIVER, "mouse driver"}};
+    const Part parts[] = {{KERNEL_FILE, nullptr, "kernel"},
+                          {nullptr, KEY_DRIVER, "graphics driver"},
+                          {nullptr, KEY_MOUSE_DRIVER, "mouse driver"}};
     char wanted[HOME_TEXT_BYTES + PROGRAM_PATH_CHARS + 2];
     char part[HOME_TEXT_BYTES + PROGRAM_PATH_CHARS + 2];
     fullProgramPath(path, wanted, sizeof wanted);
     for (const Part& p : parts) {
-        // The drivers are named by the registry; the kernel by its own name in its home.
-        const char* named = p.path == KERNEL_FILE ? p.path : Registry::lookup(p.path);
+        const char* named = p.file != nullptr ? p.file : Registry::lookup(p.key);
         if (named[0] == 0) continue;
         fullProgramPath(named, part, sizeof part);
         if (sameDosPath(wanted, part)) return p.name;

@@ -163,8 +163,7 @@ host::SandboxPaths sandboxPaths(const host::CommandLine& cl, const std::optional
     paths.outputFolders.push_back(fs::current_path(ec).string());
     if (script) {
         for (const host::Script::Command& command : script->commands()) {
-            if (command.kind != host::Script::Command::Kind::Shot && command.kind != host::Script::Command::Kind::Text)
-                continue;
+            if (!command.writesFile()) continue;
             paths.outputFolders.push_back(fs::absolute(command.file, ec).parent_path().string());
         }
     }
@@ -299,8 +298,7 @@ bool outputsFit(const host::CommandLine& cl, const host::Script& script, std::st
         files.outputs.push_back({"the power-off report", cl.machine.leftoversFile, true});
     if (cl.demo && !cl.demoFolder.empty()) files.outputs.push_back({"the tour's folder", cl.demoFolder, false});
     for (const host::Script::Command& command : script.commands()) {
-        if (command.kind != host::Script::Command::Kind::Shot && command.kind != host::Script::Command::Kind::Text)
-            continue;
+        if (!command.writesFile()) continue;
         files.outputs.push_back({"the file of line " + std::to_string(command.line) + " of the script", command.file, false});
     }
     return host::checkRunFiles(files, problem);

@@ -143,18 +143,16 @@ void Machine::reportPowerOff() {
     if (leftovers_ && programs_) leftovers_->write(*memory_, xms_.get(), *programs_, vectors_.get());
 }
 
-int Machine::closeOutputs(int status) {
+int Machine::powerOff(int status) {
     reportPowerOff();
     tracer_->close();
     const bool lost = tracer_->failed() || (leftovers_ && leftovers_->failed());
     return lost && status == 0 ? FAULT_STATUS : status;
 }
 
-int Machine::powerOff(int status) { return closeOutputs(status); }
-
 void Machine::halt(int status, const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
-    status = closeOutputs(status);
+    status = powerOff(status);
     console_->finish();
     std::fflush(nullptr);
     ::_exit(status);

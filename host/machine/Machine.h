@@ -103,7 +103,6 @@ private:
     void modeChanged();
     void openWindow();
     void reportPowerOff(); // host/machine/PowerOff.h
-    int closeOutputs(int status);
 
     MachineOptions options_;
     std::unique_ptr<Memory> memory_;

@@ -36,6 +36,8 @@ public:
         bool down = false;              // Button
         std::vector<uint8_t> bytes;     // Keys: keyboard buffer bytes
         std::string file;               // Shot, Text
+
+        bool writesFile() const { return kind == Kind::Shot || kind == Kind::Text; }
     };
 
     // What the commands act on.
