@@ -158,8 +158,8 @@ void kfWindowShown() {
 }
 
 void kfWindowGone() {
-    auto [vector, window] = popFromStart<2>();
-    windowStack().remove({uint8_t(vector), uint8_t(window)});
+    auto [vector, window, putBack] = popFromStart<3>();
+    windowStack().remove({uint8_t(vector), uint8_t(window)}, putBack == 1);
 }
 
 void kfWindowInput() {
@@ -174,7 +174,9 @@ void kfWindowInput() {
 
 void kfFrontWindow() {
     const uint8_t front = windowStack().frontVector(uint8_t(popFromStart<1>()[0]));
-    pushFromStart({front, windowStack().takeRepaintOwed(), !keyBuffer().empty()});
+    const OwedArea owed = windowStack().takeOwed();
+    const Rect& a = owed.area;
+    pushFromStart({front, owed.any, !keyBuffer().empty(), a.left, a.top, a.right, a.bottom});
 }
 void kfScreenPainted() { windowStack().painted(popRect()); }
 
@@ -186,8 +188,8 @@ void kfWindowCovered() {
 void kfStackWindow() {
     const uint16_t place = popFromStart<1>()[0];
     const WindowStack& s = windowStack();
-    const WindowId id = place < s.count() ? s.entry(place).id : WindowId{};
-    pushFromStart({id.vector, id.window});
+    const StackEntry e = place < s.count() ? s.entry(place) : StackEntry{};
+    pushFromStart({e.id.vector, e.id.window, e.rect.left, e.rect.top, e.rect.right, e.rect.bottom});
 }
 
 void kfGetWorkArea() {

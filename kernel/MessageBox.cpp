@@ -4,6 +4,7 @@
 #include "kernel/KernelKeys.h"
 #include "kernel/KernelText.h"
 #include "kernel/Pointer.h"
+#include "kernel/WindowStack.h"
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
 #include "platform/Console.h"
@@ -115,8 +116,11 @@ void kernelMessage(const char* text) {
     erasePointer();
     setPointerShape(shape);
     // Without a block (extended memory full) there is nothing to put back: the box stays
-    // drawn until the screen is next painted.
-    if (saved == 0) return;
+    // drawn until the desktop paints its place again.
+    if (saved == 0) {
+        windowStack().leftOnScreen({int16_t(g.x0), int16_t(g.y0), int16_t(g.x1), int16_t(g.y1)});
+        return;
+    }
     gfxPutArea(g.x0, g.y0, saved);
     xmsFree(saved);
 }

@@ -1,5 +1,7 @@
 #include "kernel/WindowStack.h"
 
+#include <algorithm>
+
 namespace morvel::kernel {
 
 namespace {
@@ -8,6 +10,16 @@ WindowStack theStack;
 
 bool meet(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Only for rectangles that meet.
+Rect common(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+           inner.bottom <= outer.bottom;
 }
 
 } // namespace
@@ -36,22 +48,49 @@ void WindowStack::take(size_t index) {
     --count_;
 }
 
+void WindowStack::owe(Rect area) {
+    if (!owed_.any) {
+        owed_ = {true, area};
+        return;
+    }
+    Rect& o = owed_.area;
+    o = {std::min(o.left, area.left), std::min(o.top, area.top), std::max(o.right, area.right),
+         std::max(o.bottom, area.bottom)};
+}
+
+void WindowStack::leave(size_t index, bool putBack) {
+    const StackEntry& e = entries_[index];
+    if (!putBack || !e.backgroundHeld) {
+        owe(e.rect); // its own picture, or an old one, stays where it was
+    } else {
+        // What it puts back lay under it, so it paints over the windows above it too.
+        for (size_t i = index + 1; i < count_; ++i)
+            if (meet(entries_[i].rect, e.rect)) owe(common(entries_[i].rect, e.rect));
+    }
+    invalidateAbove(index, e.rect);
+    take(index);
+}
+
 bool WindowStack::show(WindowId id, Rect rect, bool takesEveryPress) {
     const int i = indexOf(id);
     bool keep = false, held = true;
-    if (i >= 0) {
+    if (i >= 0 && entries_[size_t(i)].rect == rect) {
         const StackEntry was = entries_[size_t(i)];
-        keep = was.rect == rect && !was.paintedOver;
-        held = !keep || was.backgroundHeld; // saved afresh, or as it was
-        // Raised: the windows that lay over it lie under it now, and what it holds lacks them.
-        for (size_t above = size_t(i) + 1; keep && above < count_ && held; ++above)
-            if (meet(entries_[above].rect, rect)) held = false;
-        // Moved in place of going and coming again: what lay above its old place saw it go.
-        if (!(was.rect == rect)) {
-            invalidateAbove(size_t(i), was.rect);
-            if (!was.backgroundHeld) repaintOwed_ = true;
+        if (was.paintedOver) {
+            // Drawn again where it lies: saved afresh over what the desktop painted and the
+            // windows under it drew again.
+            entries_[size_t(i)] = StackEntry{id, rect, true, false, takesEveryPress};
+            return false;
         }
+        keep = true;
+        held = was.backgroundHeld;
+        // Raised: the windows that lay over it lie under it now, and what it holds lacks them.
+        for (size_t above = size_t(i) + 1; above < count_ && held; ++above)
+            if (meet(entries_[above].rect, rect)) held = false;
         take(size_t(i));
+    } else if (i >= 0) {
+        // Moved without being put away first: nothing is known to have covered its old picture.
+        leave(size_t(i), false);
     } else if (count_ == CAPACITY) {
         return false;
     }
@@ -59,17 +98,14 @@ bool WindowStack::show(WindowId id, Rect rect, bool takesEveryPress) {
     return keep;
 }
 
-void WindowStack::remove(WindowId id) {
+void WindowStack::remove(WindowId id, bool putBack) {
     const int i = indexOf(id);
-    if (i < 0) return;
-    if (!entries_[size_t(i)].backgroundHeld) repaintOwed_ = true;
-    invalidateAbove(size_t(i), entries_[size_t(i)].rect);
-    take(size_t(i));
+    if (i >= 0) leave(size_t(i), putBack);
 }
 
 void WindowStack::removeProgram(uint8_t vector) {
     for (size_t i = count_; i > 0; --i)
-        if (entries_[i - 1].id.vector == vector) remove(entries_[i - 1].id);
+        if (entries_[i - 1].id.vector == vector) leave(i - 1, false);
 }
 
 void WindowStack::painted(Rect area) {
@@ -78,12 +114,12 @@ void WindowStack::painted(Rect area) {
             entries_[i].backgroundHeld = false;
             entries_[i].paintedOver = true;
         }
-    repaintOwed_ = false;
+    if (owed_.any && inside(owed_.area, area)) owed_ = {};
 }
 
-bool WindowStack::takeRepaintOwed() {
-    const bool owed = repaintOwed_;
-    repaintOwed_ = false;
+OwedArea WindowStack::takeOwed() {
+    const OwedArea owed = owed_;
+    owed_ = {};
     return owed;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The windows on the screen, from the back to the front: which window is in front, which
 // window a point of the screen belongs to, which window a press belongs to until its release,
-// and whether the background a window holds is still what lies under it. A window joins when
+// whether the background a window holds is still what lies under it, and which part of the
+// screen a window that moved or went left out of date. A window joins when
 // its program draws it (kernel function 120) and leaves when it is put away (121) or its program
 // ends; a program that never draws through these functions is not in it, and the kernel
 // answers it as if there were no stack.
@@ -30,6 +31,13 @@ struct StackEntry {
     bool takesEveryPress = false;
 };
 
+// The part of the screen that shows something out of date and is to be painted again, said
+// once: the smallest rectangle around everything owed since the last look.
+struct OwedArea {
+    bool any = false;
+    Rect area{};
+};
+
 // How a program is to take the pointer and the buttons in its next steps (kernel function 122).
 enum class WindowInput : uint8_t {
     Elsewhere = 0, // not its own: the pointer is outside all its windows and the buttons are up
@@ -48,16 +56,25 @@ public:
     // The window was drawn at `rect` and is in front now; it joins when it is new. The answer
     // says whether it keeps the background it holds: it was drawn at the same place before and
     // its picture is still on the screen, so that a fresh save would hold the window itself.
-    // False (save afresh), and nothing joins, when the stack is full.
+    // False (save afresh), and nothing joins, when the stack is full. A window the desktop
+    // painted over is being drawn again where it lies in the pile: it keeps its place.
     bool show(WindowId id, Rect rect, bool takesEveryPress = false);
-    void remove(WindowId id);
+    // The window is put away; `putBack` when it puts back the background it saved at its last
+    // draw (nothing at all else). What it leaves out of date is owed: its whole place when what
+    // it puts back is not what lies under it, else the parts of the windows over it that the
+    // put-back paints over.
+    void remove(WindowId id, bool putBack = true);
+    // The program ended: windows it left in the stack put nothing back.
     void removeProgram(uint8_t vector);
-    // Something outside the stack's order (the desktop's background) was drawn over `area`;
-    // the desktop then draws every window again, so nothing is owed any more.
+    // Something outside the stack's order (the desktop's background) was drawn over `area`:
+    // the windows there are gone from the screen until they are drawn again, and what was
+    // owed inside it is paid.
     void painted(Rect area);
-    // A window whose held background was not what lay under it has moved or gone: what it
-    // put back is to be painted again in stack order. Said once.
-    bool takeRepaintOwed();
+    // Something outside the stack was drawn over `area` and stays there (the kernel's box
+    // with nothing to put back): owed.
+    void leftOnScreen(Rect area) { owe(area); }
+    OwedArea takeOwed();
+    bool takeRepaintOwed() { return takeOwed().any; }
     void clear();
 
     // The press of the left button began at (x, y); the release that ends it.
@@ -87,10 +104,12 @@ public:
 private:
     void invalidateAbove(size_t index, Rect area); // the windows over `area` above place `index`
     void take(size_t index);
+    void leave(size_t index, bool putBack);
+    void owe(Rect area);
 
     StackEntry entries_[CAPACITY] = {};
     size_t count_ = 0;
-    bool repaintOwed_ = false;
+    OwedArea owed_;
     bool pointerOnWindow_ = false;
     WindowId pointerWindow_;
     struct Press {

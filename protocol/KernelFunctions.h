@@ -48,16 +48,18 @@ enum KernelFunction : uint8_t {
     // belong to. A window library that draws through them keeps its program's input to its
     // own windows; a program that never calls them is answered as before.
     KF_WINDOW_SHOWN = 120,   // vector, window, left, top, right, bottom -> 1 to keep the held background
-    KF_WINDOW_GONE = 121,    // vector, window
+    KF_WINDOW_GONE = 121,    // vector, window, 1 when it puts back the background it saved (0: nothing)
     KF_WINDOW_INPUT = 122,   // vector -> how its windows take the input now, which window,
                              // 1 when another window lies over its main window
     KF_FRONT_WINDOW = 123,   // vector skipped -> the front-most other program's vector (0 for none),
-                             // 1 when what a window put back is to be painted again (said once),
-                             // 1 when keys wait in the buffer (the keyboard is not polled)
+                             // 1 when a part of the screen is out of date (said once),
+                             // 1 when keys wait in the buffer (the keyboard is not polled),
+                             // left, top, right, bottom of that part
     KF_SCREEN_PAINTED = 124, // left, top, right, bottom: drawn over outside the stack's order
     KF_GET_WORK_AREA = 125,  // -> left, top, right, bottom: where windows may be moved
     KF_WINDOW_COVERED = 126, // vector, window -> 1 when another window lies over a part of it
-    KF_STACK_WINDOW = 127,   // place (0 the back) -> vector, window; 0, 0 past the front
+    KF_STACK_WINDOW = 127,   // place (0 the back) -> vector, window, left, top, right, bottom;
+                             // all 0 past the front
     KF_SHUTDOWN = 255,
 };
 

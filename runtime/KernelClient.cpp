@@ -105,16 +105,16 @@ bool windowShown(int window, int left, int top, int right, int bottom) {
     return popValue() == 1;
 }
 
-void windowGone(int window) {
-    pushFromStart({runtime().ownVector, window});
+void windowGone(int window, bool putBack) {
+    pushFromStart({runtime().ownVector, window, putBack ? 1 : 0});
     kernelCall(KF_WINDOW_GONE);
 }
 
 StackNews stackNews() {
     pushFromStart({runtime().ownVector});
     kernelCall(KF_FRONT_WINDOW);
-    auto [front, owed, keys] = popFromStart<3>();
-    return {front, owed == 1, keys == 1};
+    auto [front, owed, keys, left, top, right, bottom] = popFromStart<7>();
+    return {front, owed == 1, keys == 1, {int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)}};
 }
 
 void screenPainted(int left, int top, int right, int bottom) {
@@ -126,12 +126,13 @@ void joinWindowStack() { runtime().inStack = 1; }
 
 int windowCovered() { return runtime().windowCovered; }
 
-bool stackWindowAt(int place, uint8_t& vector, uint8_t& window) {
+bool stackWindowAt(int place, uint8_t& vector, uint8_t& window, ScreenArea& rect) {
     pushFromStart({place});
     kernelCall(KF_STACK_WINDOW);
-    auto [v, w] = popFromStart<2>();
+    auto [v, w, left, top, right, bottom] = popFromStart<6>();
     vector = uint8_t(v);
     window = uint8_t(w);
+    rect = {int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
     return v != 0;
 }
 

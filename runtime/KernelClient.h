@@ -48,12 +48,19 @@ void registrySet(const char* keyPath, const char* value);
 // The window stack (kernel functions 120 to 124). windowShown puts the program's window in
 // front and says whether it may keep the background it holds.
 bool windowShown(int window, int left, int top, int right, int bottom);
-void windowGone(int window);
+// The window is put away; `putBack` when it has put back (or is about to put back) the
+// background it saved, false when it leaves its picture on the screen.
+void windowGone(int window, bool putBack);
+// A rectangle of the screen, corners included.
+struct ScreenArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 // What the window stack tells the desktop each slice (kernel function 123).
 struct StackNews {
     int frontProgram = 0;     // the vector of the front-most window of another program, 0 for none
-    bool repaintOwed = false; // a window that moved or went away put back an out-of-date picture (said once)
+    bool repaintOwed = false; // a window that moved, hid or went left `owed` out of date (said once)
     bool keysWaiting = false; // the key buffer holds keys, known without polling the keyboard
+    ScreenArea owed;
 };
 StackNews stackNews();
 void screenPainted(int left, int top, int right, int bottom);
@@ -69,8 +76,9 @@ int windowCovered();
 // Whether another window lies over a part of the program's window `window` now (kernel
 // function 126), for a program of several windows.
 int isWindowCovered(int window);
-// The window at `place` of the stack, 0 the back (kernel function 127); false past the front.
-bool stackWindowAt(int place, uint8_t& vector, uint8_t& window);
+// The window at `place` of the stack, 0 the back, and where it stands (kernel function 127);
+// false past the front.
+bool stackWindowAt(int place, uint8_t& vector, uint8_t& window, ScreenArea& rect);
 
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 // Whether the pointer stands in the rectangle as the kernel last said, whichever window has the

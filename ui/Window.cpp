@@ -224,14 +224,14 @@ int Window::pollResize() {
 }
 #endif
 
-void Window::leaveStack() {
-    if (inStack) windowGone(stackWindow);
+void Window::leaveStack(bool putBack) {
+    if (inStack) windowGone(stackWindow, putBack);
     inStack = 0;
 }
 
 void Window::restoreBackground() {
     onScreen = 0;
-    leaveStack();
+    leaveStack(background != 0);
     if (background == 0) return;
     PointerGuard guard;
     gfxPutArea(savedX, savedY, background);
@@ -241,7 +241,7 @@ void Window::restoreBackground() {
 
 void Window::close() {
     onScreen = 0;
-    leaveStack();
+    leaveStack(live(background));
     if (live(background)) restoreBackground();
     background = 0;
     // The runtime gives the icon block back at unload before it asks the window to close; a
@@ -265,7 +265,7 @@ bool Window::beginDraw() {
         onScreen = 0;
         savedX = x;
         savedY = y;
-        leaveStack();
+        leaveStack(false); // still in the stack only when nothing was put back
         return false;
     }
     savedX = x;

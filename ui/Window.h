@@ -79,8 +79,8 @@ struct Window {
     void restoreBackground();
     void close();
     // Out of the window stack without drawing (put away): the windows under it take the
-    // input where it was.
-    void leaveStack();
+    // input where it was. `putBack`: it puts back what it saved, else its picture stays.
+    void leaveStack(bool putBack);
 
 private:
     int pollButton(int which);

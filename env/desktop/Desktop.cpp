@@ -2,6 +2,7 @@
 // bar, offers the registry's programs and its own windows in a menu, shows a button for each
 // running program, brings windows to the front and hides them, and shuts the system down
 // when the user confirms it. It ends only when the kernel shuts down.
+#include <algorithm>
 #include <cstdio>
 
 #include "Dialogs.h"
@@ -15,6 +16,7 @@
 #include "Shell.h"
 #include "TaskBar.h"
 #include "Tasks.h"
+#include "Uncovered.h"
 #include "lib/GraphicsClient.h"
 #include "platform/Clock.h"
 #include "protocol/Calls.h"
@@ -39,13 +41,42 @@ ProgramList programs;
 Menu menu;
 Tasks tasks;
 TaskBar taskBar;
-bool repaintPending = false; // a window went away: the next slice repaints the screen
+bool repaintPending = false; // the look changed: the next slice repaints the screen
+bool programWent = false;    // a program ended: by the next slice its window has put back what it covered
 
-// A place of the kernel's window stack, as the repaint reads it.
-struct StackPlace {
-    uint8_t vector = 0, window = 0;
+// The kernel's window stack from the back to the front, read before anything is drawn again
+// (each draw of a window brings it in front, unless it is drawn again in its place).
+struct StackOrder {
+    StackPlace places[STACK_PLACES];
+    int count = 0;
+
+    int placeOf(uint8_t vector, uint8_t window) const {
+        for (int i = 0; i < count; ++i)
+            if (places[i].vector == vector && places[i].window == window) return i;
+        return -1;
+    }
+    bool holds(uint8_t vector) const {
+        for (int i = 0; i < count; ++i)
+            if (places[i].vector == vector) return true;
+        return false;
+    }
 };
-constexpr int STACK_PLACES = 8;
+
+StackOrder readStack() {
+    StackOrder order;
+    ScreenArea a;
+    while (order.count < STACK_PLACES) {
+        StackPlace& p = order.places[order.count];
+        if (!stackWindowAt(order.count, p.vector, p.window, a)) break;
+        p.rect = {a.left, a.top, a.right, a.bottom};
+        ++order.count;
+    }
+    return order;
+}
+
+void repaintUncovered(const Rect& outOfDate);
+void windowWentAway(bool buttonsChanged);
+
 uint8_t stackFront = 0;      // the program the window stack had in front at the last look
 bool keysWaiting = false;    // as the window stack said at the start of the slice
 bool leftWasDown = false;    // the left button as of the desktop's previous slice
@@ -82,9 +113,9 @@ void pressTask(int i) {
         taskBar.drawButtons(layout, tasks);
         return;
     case TaskAction::Hide:
-        // The window puts back what it covered, which may show older pictures of the others.
+        // The window puts back what it covered; the stack says what of it is out of date.
         sendEvent(vector, EV_HIDE);
-        repaintEverything();
+        windowWentAway(true);
         return;
     }
 }
@@ -100,7 +131,7 @@ void handle(DialogResult r) {
     switch (r) {
     case DialogResult::NotMine:
     case DialogResult::None: return;
-    case DialogResult::Closed: repaintEverything(); return;
+    case DialogResult::Closed: windowWentAway(false); return;
     case DialogResult::ShutDown: kernelShutdown(); return;
     }
 }
@@ -229,7 +260,7 @@ void programEnded() {
     if (vector == runtime().ownVector) return; // the desktop's own end, at shutdown
     tasks.remove(uint8_t(vector));
     dialogs::programsChanged(tasks);
-    repaintPending = true;
+    programWent = true;
 }
 
 void desktopMessage() {
@@ -255,7 +286,7 @@ void onCreate() {
 
 // A press brought a program's window in front: its button follows. Only a change of the
 // stack's front counts, so that a program outside the stack keeps the place the task bar gave
-// it. A window that moved away from under others put back an old picture: all is painted anew.
+// it. A window that moved, hid or went left a part of the screen out of date: it is drawn again.
 void followStack() {
     const StackNews news = stackNews();
     keysWaiting = news.keysWaiting;
@@ -264,13 +295,17 @@ void followStack() {
         stackFront = front;
         if (front != 0 && tasks.follow(front)) taskBar.drawButtons(layout, tasks);
     }
-    if (news.repaintOwed) repaintEverything();
+    if (news.repaintOwed) repaintUncovered(Rect{news.owed.left, news.owed.top, news.owed.right, news.owed.bottom});
 }
 
 void onSlice() {
     if (repaintPending) {
         repaintPending = false;
+        programWent = false;
         repaintEverything();
+    } else if (programWent) {
+        programWent = false;
+        windowWentAway(true);
     }
     taskBar.tickClock(layout);
     followStack();
@@ -324,45 +359,108 @@ void onDesktopEvent(unsigned char code) {
 
 } // namespace
 
-// A window went away or was hidden, and put back what it covered, which may be older
-// pictures of the others: paint the desktop anew, then let every program that is shown draw
-// itself again, from the bottom of the pile to its top (the one in front last), so that the
-// screen shows what it showed without the window that went, and the desktop's own windows
-// over them.
-void repaintEverything() {
-    menu.drop();
-    // The stack's order from the back to the front, read before anything is drawn again (each
-    // draw brings its window in front).
-    StackPlace order[STACK_PLACES];
-    int placed = 0;
-    while (placed < STACK_PLACES && stackWindowAt(placed, order[placed].vector, order[placed].window)) ++placed;
-    auto inStack = [&](uint8_t vector) {
-        for (int i = 0; i < placed; ++i)
-            if (order[i].vector == vector) return true;
-        return false;
-    };
-    paintDesktop();
-    // Programs outside the stack first, in the pile's order; then the stack, back to front.
-    for (int level = 0; level < tasks.count; ++level) {
-        const Task& t = tasks.items[tasks.stacked(level)];
-        if (!t.hidden && !inStack(t.vector)) sendEvent(t.vector, EV_REDRAW);
-    }
-    bool ownDrawn[STACK_MENU + 1] = {};
-    for (int i = 0; i < placed; ++i) {
-        const StackPlace p = order[i];
+namespace {
+
+// A shown program that never drew into the window stack, or a window of the desktop's own that
+// the stack had no room for: the stack cannot say what lies where.
+bool stackIsBlind(const StackOrder& order) {
+    for (int i = 0; i < tasks.count; ++i)
+        if (!tasks.items[i].hidden && !order.holds(tasks.items[i].vector)) return true;
+    for (const int w : {int(STACK_ABOUT), int(STACK_LOG_VIEWER), int(STACK_QUESTION)})
+        if (dialogs::isOpen(w) && order.placeOf(runtime().ownVector, uint8_t(w)) < 0) return true;
+    return false;
+}
+
+// The windows of the chosen places, from the back to the front: `EV_REDRAW` to a program (once,
+// at its back-most place), its own drawing for one of the desktop's windows.
+void drawAgain(const StackOrder& order, const bool* chosen) {
+    for (int i = 0; i < order.count; ++i) {
+        if (!chosen[i]) continue;
+        const StackPlace p = order.places[i];
         if (p.vector == runtime().ownVector) {
-            if (p.window <= STACK_MENU) ownDrawn[p.window] = true;
             dialogs::redrawWindow(p.window);
             continue;
         }
         bool earlier = false;
-        for (int j = 0; j < i; ++j) earlier = earlier || order[j].vector == p.vector;
+        for (int j = 0; j < i; ++j) earlier = earlier || (chosen[j] && order.places[j].vector == p.vector);
         const int t = tasks.indexOf(p.vector);
         if (!earlier && t >= 0 && !tasks.items[t].hidden) sendEvent(p.vector, EV_REDRAW);
     }
-    // The desktop's open windows the stack had no room for, the question last.
+}
+
+// Paints the desktop anew, then lets every program that is shown draw itself again: programs
+// outside the stack first, from the bottom of the pile to its top, then the stack from the back
+// to the front, then the desktop's open windows the stack had no room for, the question last.
+// The menu is gone: the screen it kept is painted over.
+void repaintAll(const StackOrder& order) {
+    paintDesktop();
+    for (int level = 0; level < tasks.count; ++level) {
+        const Task& t = tasks.items[tasks.stacked(level)];
+        if (!t.hidden && !order.holds(t.vector)) sendEvent(t.vector, EV_REDRAW);
+    }
+    bool all[STACK_PLACES];
+    for (bool& b : all) b = true;
+    drawAgain(order, all);
     for (const int w : {int(STACK_ABOUT), int(STACK_LOG_VIEWER), int(STACK_QUESTION)})
-        if (dialogs::isOpen(w) && !ownDrawn[w]) dialogs::redrawWindow(w);
+        if (dialogs::isOpen(w) && order.placeOf(runtime().ownVector, uint8_t(w)) < 0) dialogs::redrawWindow(w);
+}
+
+// With the stack as read: read again without the menu when it is open.
+void repaintEverythingAs(const StackOrder& order) {
+    if (menu.isOpen) repaintEverything();
+    else repaintAll(order);
+}
+
+Rect clipped(const Rect& r, const Rect& to) {
+    return {std::max(r.x1, to.x1), std::max(r.y1, to.y1), std::min(r.x2, to.x2), std::min(r.y2, to.y2)};
+}
+
+void paintUncovered(const UncoveredPlan& plan) {
+    PointerGuard hidden;
+    bool bar = false;
+    for (int i = 0; i < plan.areaCount; ++i) {
+        const Rect& a = plan.areas[i];
+        screenPainted(a.x1, a.y1, a.x2, a.y2);
+        paintBackground(clipped(a, layout.workArea));
+        bar = bar || meet(a, layout.taskBar);
+    }
+    if (bar) taskBar.draw(layout, tasks);
+}
+
+// The part of the screen out of date: the background there, then every window that meets it,
+// as grown by the windows drawn again; the rest of the screen is left as it is. Where the
+// stack cannot see every window, or the menu would have to be drawn again, everything is.
+void repaintUncovered(const Rect& outOfDate) {
+    const StackOrder order = readStack();
+    if (stackIsBlind(order)) {
+        repaintEverythingAs(order);
+        return;
+    }
+    const UncoveredPlan plan = planUncovered(outOfDate, order.places, order.count);
+    const int menuPlace = order.placeOf(runtime().ownVector, STACK_MENU);
+    if (menuPlace >= 0 && plan.drawAgain[menuPlace]) {
+        repaintEverything();
+        return;
+    }
+    paintUncovered(plan);
+    drawAgain(order, plan.drawAgain);
+}
+
+// A window hid, closed or went with its program and put back what it covered: the task bar's
+// buttons follow. The next look at the stack says what is out of date, unless a program the
+// stack cannot see is shown: then everything is drawn again now, as it always was.
+void windowWentAway(bool buttonsChanged) {
+    const StackOrder order = readStack();
+    if (stackIsBlind(order)) repaintEverythingAs(order);
+    else if (buttonsChanged) taskBar.drawButtons(layout, tasks);
+}
+
+} // namespace
+
+// Everything anew; an open menu is dropped.
+void repaintEverything() {
+    menu.drop();
+    repaintAll(readStack());
 }
 
 void repaintSoon() { repaintPending = true; }

@@ -60,7 +60,7 @@ void DialogWindow::close() {
     if (live(window.background)) window.restoreBackground();
     window.background = 0;
     window.onScreen = 0;
-    window.leaveStack();
+    window.leaveStack(false); // still in the stack only when it held nothing to put back
 }
 
 void DialogWindow::release() {
@@ -68,7 +68,7 @@ void DialogWindow::release() {
     if (live(window.background)) gfxFreeArea(window.background);
     window.background = 0;
     window.onScreen = 0;
-    window.leaveStack();
+    window.leaveStack(false);
 }
 
 bool DialogWindow::contains(int x, int y) const {

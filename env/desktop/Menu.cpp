@@ -88,7 +88,7 @@ bool Menu::close() {
     if (!isOpen) return true;
     isOpen = false;
     highlighted = -1;
-    windowGone(STACK_MENU);
+    windowGone(STACK_MENU, under.handle != 0);
     if (under.handle == 0) return false;
     PointerGuard hidden;
     under.restore();
@@ -96,7 +96,7 @@ bool Menu::close() {
 }
 
 void Menu::drop() {
-    if (isOpen) windowGone(STACK_MENU);
+    if (isOpen) windowGone(STACK_MENU, false); // the screen it kept is painted over
     isOpen = false;
     highlighted = -1;
     under.drop();
