@@ -3,6 +3,8 @@
 // and a colour swatch in its client area, polls every title button, the move and (where the
 // generation has it) the resize, and leaves a log line for each result it gets, with the
 // window's rectangle, so that the kernel's log (and the trace) tell what the window did.
+// Built with UIWIN_END_X and UIWIN_END_Y, it asks for its end by itself once the pointer rests
+// there, wherever its window lies in the window stack.
 #include <cstdio>
 
 #include "runtime/AppRuntime.h"
@@ -58,6 +60,14 @@ void onCreate() {
 }
 
 void onSlice() {
+#ifdef UIWIN_END_X
+    const CachedInput& in = runtime().kernelInput;
+    if (in.x == UIWIN_END_X && in.y == UIWIN_END_Y) {
+        logLine("ends by itself");
+        requestEnd();
+        return;
+    }
+#endif
     if (window.pollClose()) logLine("close");
     if (window.pollMaximize()) logLine("maximize");
     if (window.pollMinimize()) logLine("minimize");
