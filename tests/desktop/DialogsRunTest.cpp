@@ -106,9 +106,10 @@ TEST_F(DialogsRun, TheQuestionIsModalMovesByItsTitleAndEveryNoLeavesTheScreenAsI
 TEST_F(DialogsRun, WithoutABlockForWhatItCoversTheQuestionStillAsksAndTheRepaintCleansUp) {
     run(std::string(BOOT) + AWAY + shot("plain") + SHUT_DOWN);
     // So little extended memory that neither the welcome box nor the question can keep what
-    // they cover: the welcome box stays on the screen until the desktop paints over it.
-    const std::string script = std::string(BOOT) + ASK + AWAY + shot("question") + NO + AWAY + shot("after") + ASK +
-                               "key enter\nwait 100\n";
+    // they cover: the kernel tells the window stack that the welcome box is left on the screen,
+    // and the desktop paints its place again at its next slice.
+    const std::string script = std::string(BOOT) + AWAY + shot("booted") + ASK + AWAY + shot("question") + NO + AWAY +
+                               shot("after") + ASK + "key enter\nwait 100\n";
     testing_support::writeFile(dir / "run.scr", script);
     ASSERT_EQ(testing_support::runMorvel({"--headless", "--timeout-polls", "500000", "--xms-kb", "24", "--drive",
                                           drive.string(), "--script", (dir / "run.scr").string()},
@@ -119,7 +120,8 @@ TEST_F(DialogsRun, WithoutABlockForWhatItCoversTheQuestionStillAsksAndTheRepaint
     ASSERT_TRUE(testing_support::readPng(fs::path(MORVEL_SOURCE_DIR) / "tests" / "reference" / "desktop-question.png", reference));
     // Inside its frame (the title bitmap's corners show what lies under them).
     EXPECT_EQ(differingIn(picture("question"), reference, QX + 2, QY + 2, QX + QW - 2, QY + QH - 2), 0);
-    EXPECT_EQ(differingIn(picture("after"), picture("plain"), 0, 0, 639, 451), 0) << "the desktop painted anew";
+    EXPECT_EQ(differingIn(picture("booted"), picture("plain"), 0, 0, 639, 451), 0) << "the welcome box's place painted";
+    EXPECT_EQ(differingIn(picture("after"), picture("plain"), 0, 0, 639, 451), 0) << "the question's place painted";
     EXPECT_NE(readFile(dir / "stdout.txt").find("Thank you for using Morvel"), std::string::npos);
 }
 

@@ -101,6 +101,74 @@ TEST(WindowStack, AWindowThatLeavesWithAnOutOfDateBackgroundOwesOneRepaint) {
     EXPECT_FALSE(s.takeRepaintOwed()) << "the desktop painted everything anew";
 }
 
+// What each way of leaving leaves out of date, on the three windows of different sizes.
+TEST(WindowStack, ALeavingWindowOwesWhatItLeavesOutOfDateAndNothingElse) {
+    struct Case {
+        const char* what;
+        void (*leave)(WindowStack&);
+        bool owed;
+        Rect area;
+    } cases[] = {
+        {"the front one, putting back what lay under it", [](WindowStack& s) { s.remove({FRONT, 0}); }, false, {}},
+        {"the middle one: the front one's corner it paints over",
+         [](WindowStack& s) { s.remove({MIDDLE, 0}); }, true, Rect{150, 40, 200, 60}},
+        {"the back one: the middle one's corner, the front one lies beside it",
+         [](WindowStack& s) { s.remove({BACK, 0}); }, true, Rect{50, 40, 100, 80}},
+        {"the middle one with nothing to put back: all its place",
+         [](WindowStack& s) { s.remove({MIDDLE, 0}, false); }, true, MIDDLE_RECT},
+        {"the middle one's program ended without putting it away",
+         [](WindowStack& s) { s.removeProgram(MIDDLE); }, true, MIDDLE_RECT},
+        {"raised over the middle one, the back one holds an old picture",
+         [](WindowStack& s) {
+             s.show({BACK, 0}, BACK_RECT);
+             s.remove({BACK, 0});
+         },
+         true, BACK_RECT},
+        {"the middle one drawn elsewhere without being put away: its old place",
+         [](WindowStack& s) { s.show({MIDDLE, 0}, Rect{400, 300, 550, 410}); }, true, MIDDLE_RECT},
+        {"two leave: the rectangle around both",
+         [](WindowStack& s) {
+             s.remove({FRONT, 0}, false);
+             s.remove({BACK, 0}, false);
+         },
+         true, Rect{10, 10, 300, 80}},
+        {"a box outside the stack left on the screen",
+         [](WindowStack& s) { s.leftOnScreen(Rect{220, 200, 420, 280}); }, true, Rect{220, 200, 420, 280}},
+    };
+    for (const Case& c : cases) {
+        WindowStack s = threeWindows();
+        c.leave(s);
+        const OwedArea owed = s.takeOwed();
+        EXPECT_EQ(owed.any, c.owed) << c.what;
+        if (c.owed) {
+            EXPECT_EQ(owed.area, c.area) << c.what;
+        }
+        EXPECT_FALSE(s.takeOwed().any) << c.what << ": said once";
+    }
+}
+
+TEST(WindowStack, ThePaintThatCoversWhatIsOwedPaysItAndAWindowPaintedOverIsDrawnAgainInItsPlace) {
+    WindowStack s = threeWindows();
+    s.remove({MIDDLE, 0}, false);
+    s.painted(Rect{50, 40, 199, 150});
+    EXPECT_TRUE(s.takeOwed().any) << "one column of it is not painted";
+    s.remove({FRONT, 0}, false);
+    s.painted(FRONT_RECT);
+    EXPECT_FALSE(s.takeOwed().any);
+
+    // Drawn again after the desktop's paint, the back window keeps its place under the others;
+    // drawn again unpainted, it comes in front.
+    s = threeWindows();
+    s.painted(Rect{0, 0, 30, 30});
+    EXPECT_FALSE(s.show({BACK, 0}, BACK_RECT)) << "saved afresh";
+    EXPECT_EQ(s.entry(0).id.vector, BACK);
+    EXPECT_TRUE(held(s, BACK));
+    EXPECT_FALSE(s.takeOwed().any);
+    EXPECT_TRUE(s.show({MIDDLE, 0}, MIDDLE_RECT)) << "the paint never met it";
+    EXPECT_EQ(s.entry(2).id.vector, MIDDLE);
+    EXPECT_EQ(s.entry(0).id.vector, BACK);
+}
+
 TEST(WindowStack, ProgramsLeaveWithAllTheirWindowsAndTheFrontSkipsTheAsker) {
     WindowStack s = threeWindows();
     s.show({DESKTOP, 1}, Rect{0, 0, 30, 30});
@@ -241,9 +309,9 @@ TEST_F(WindowStackCalls, ProgramsDrawIntoTheStackAndAskWhoseTheInputIs) {
     EXPECT_EQ(input(DESKTOP), (std::array<uint16_t, 3>{0, 0, 0}));
     pushFromStart({DESKTOP});
     runKernelFunction(KF_FRONT_WINDOW);
-    EXPECT_EQ(popFromStart<3>(), (std::array<uint16_t, 3>{FRONT, 0, 0}));
+    EXPECT_EQ(popFromStart<7>(), (std::array<uint16_t, 7>{FRONT, 0, 0, 0, 0, 0, 0}));
 
-    pushFromStart({FRONT, 0});
+    pushFromStart({FRONT, 0, 1});
     runKernelFunction(KF_WINDOW_GONE);
     EXPECT_EQ(input(BACK), (std::array<uint16_t, 3>{1, 0, 0}));
     pushFromStart({0, 0, 639, 479});
@@ -262,12 +330,43 @@ TEST_F(WindowStackCalls, ProgramsDrawIntoTheStackAndAskWhoseTheInputIs) {
     buttons().leftDown = 0;
 }
 
+TEST_F(WindowStackCalls, TheDesktopHearsWhatIsOutOfDateOnceAndReadsTheStackWithThePlaces) {
+    shown(BACK, BACK_RECT);
+    shown(FRONT, MIDDLE_RECT);
+    pushFromStart({FRONT, 0, 0}); // its picture stays
+    runKernelFunction(KF_WINDOW_GONE);
+    auto news = [] {
+        pushFromStart({DESKTOP});
+        runKernelFunction(KF_FRONT_WINDOW);
+        return popFromStart<7>();
+    };
+    EXPECT_EQ(news(), (std::array<uint16_t, 7>{BACK, 1, 0, 50, 40, 200, 150}));
+    EXPECT_EQ(news(), (std::array<uint16_t, 7>{BACK, 0, 0, 0, 0, 0, 0})) << "said once";
+
+    shown(FRONT, FRONT_RECT);
+    auto place = [](int p) {
+        pushFromStart({p});
+        runKernelFunction(KF_STACK_WINDOW);
+        return popFromStart<6>();
+    };
+    EXPECT_EQ(place(0), (std::array<uint16_t, 6>{BACK, 0, 10, 10, 100, 80}));
+    EXPECT_EQ(place(1), (std::array<uint16_t, 6>{FRONT, 0, 150, 20, 300, 60}));
+    EXPECT_EQ(place(2), (std::array<uint16_t, 6>{0, 0, 0, 0, 0, 0}));
+
+    pushFromStart({BACK, 0, 1}); // put back, under nothing
+    runKernelFunction(KF_WINDOW_GONE);
+    EXPECT_EQ(news()[1], 0);
+}
+
 TEST_F(WindowStackCalls, EndingAProgramTakesItsWindowsOut) {
     shown(BACK, BACK_RECT);
     processTable().rows[1].vector = BACK;
     processTable().programCount = 2;
     endProgram(1);
     EXPECT_EQ(windowStack().count(), 0u);
+    const OwedArea owed = windowStack().takeOwed();
+    EXPECT_TRUE(owed.any) << "it never put its window away";
+    EXPECT_EQ(owed.area, BACK_RECT);
 }
 
 } // namespace

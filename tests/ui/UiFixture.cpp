@@ -331,8 +331,8 @@ void kernelHandler(dos::Registers&) {
         break;
     }
     case KF_WINDOW_GONE:
-        call.values = popValues(2);
-        standInStack.remove({uint8_t(call.values[0]), uint8_t(call.values[1])});
+        call.values = popValues(3);
+        standInStack.remove({uint8_t(call.values[0]), uint8_t(call.values[1])}, call.values[2] == 1);
         break;
     case KF_WINDOW_INPUT:
         call.values = popValues(1);

@@ -529,9 +529,27 @@ TEST_F(WindowTest, DrawnIntoTheStackItTakesOnlyTheInputTheKernelGivesIt) {
     clearRecords();
     w.restoreBackground();
     ASSERT_EQ(kernel().count(KF_WINDOW_GONE), 1u);
-    EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0}));
+    EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0, 1})) << "it puts back what it saved";
     w.restoreBackground();
     EXPECT_EQ(kernel().count(KF_WINDOW_GONE), 1u) << "out once";
+}
+
+// A window that has nothing to put back leaves its picture on the screen, and says so, so that
+// the desktop paints its place again.
+TEST_F(WindowTest, AWindowWithNothingToPutBackSaysSoWhenItLeavesTheStack) {
+    w.draw();
+    gfxFreeArea(w.background);
+    w.background = 0;
+    clearRecords();
+    w.close();
+    ASSERT_EQ(kernel().count(KF_WINDOW_GONE), 1u);
+    EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0, 0}));
+
+    w.draw();
+    clearRecords();
+    w.close();
+    ASSERT_EQ(kernel().count(KF_WINDOW_GONE), 1u);
+    EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0, 1}));
 }
 
 #if MORVEL_LIBRARY == MORVEL_LIBRARY_CURRENT
