@@ -545,6 +545,15 @@ TEST_F(WindowTest, AWindowWithNothingToPutBackSaysSoWhenItLeavesTheStack) {
     ASSERT_EQ(kernel().count(KF_WINDOW_GONE), 1u);
     EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0, 0}));
 
+    // Hidden with nothing to put back.
+    w.draw();
+    gfxFreeArea(w.background);
+    w.background = 0;
+    clearRecords();
+    w.restoreBackground();
+    ASSERT_EQ(kernel().count(KF_WINDOW_GONE), 1u);
+    EXPECT_EQ(kernel().only(KF_WINDOW_GONE)[0].values, (Values{OWN_VECTOR, 0, 0}));
+
     w.draw();
     clearRecords();
     w.close();
