@@ -81,6 +81,11 @@ struct Stage {
     // none, so that the task bar keeps its own idea).
     int windowInput = 1;
     int stackFront = 0;
+    // The stack's places (vector, window, left, top, right, bottom), back first, and the part
+    // of the screen it owes, said once; the areas the desktop says it painted.
+    std::vector<std::array<int, 6>> stack;
+    std::optional<std::array<int, 4>> owed;
+    std::vector<std::array<int, 4>> painted;
 };
 Stage stage;
 
@@ -135,8 +140,24 @@ Reply kernelFunction(uint8_t fn) {
     case KF_WINDOW_SHOWN: return {{}, {0}};
     case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0, 0}};
     case KF_WINDOW_COVERED: return {{}, {0}};
-    case KF_STACK_WINDOW: return {{}, {0, 0}}; // no window in the stack: the task bar's pile rules
-    case KF_FRONT_WINDOW: return {{}, {stage.stackFront, 0, stage.keys.empty() ? 0 : 1}};
+    case KF_STACK_WINDOW: {
+        const size_t place = popValue();
+        if (place >= stage.stack.size()) return {{}, {0, 0, 0, 0, 0, 0}}; // past the front
+        const std::array<int, 6>& p = stage.stack[place];
+        return {{}, {p[0], p[1], p[2], p[3], p[4], p[5]}};
+    }
+    case KF_FRONT_WINDOW: {
+        const std::array<int, 4> area = stage.owed.value_or(std::array<int, 4>{});
+        const int owed = stage.owed ? 1 : 0;
+        stage.owed.reset();
+        return {{}, {stage.stackFront, owed, stage.keys.empty() ? 0 : 1, area[0], area[1], area[2], area[3]}};
+    }
+    case KF_SCREEN_PAINTED: {
+        std::array<int, 4> area;
+        for (int& v : area) v = int16_t(popValue());
+        stage.painted.push_back(area);
+        return {};
+    }
     case KF_GET_WORK_AREA: {
         if (stage.workAreas.empty()) return {{}, {0, 0, stage.maxX, stage.maxY}};
         const std::array<int, 4>& a = stage.workAreas.back();
@@ -735,6 +756,64 @@ TEST_F(DesktopTest, EndedProgramLosesItsButtonAndTheNextSliceRepaintsForTheOther
     EXPECT_LT(backgroundBar(mark)->step, stepOf("f147")) << "the others draw on top of the new background";
     slice();
     EXPECT_EQ(stage.forwarded.size(), 2u) << "once";
+}
+
+// With every shown program in the window stack, an ended one has only what it left out of date
+// drawn again: the background there, then the windows meeting it or a window drawn again, back
+// to front; a window beside it all is not asked to draw itself.
+TEST_F(DesktopTest, AnEndedProgramInTheStackHasOnlyWhatItUncoveredDrawnAgain) {
+    startDesktop();
+    announce("Alpha", 0x93);
+    announce("Beta", 0x94);
+    announce("Gamma", 0x95);
+    // Alpha at the top left, Gamma over Beta's right end; Beta ended and left its corner of
+    // Gamma out of date.
+    stage.stack = {{0x93, 0, 0, 0, 150, 100}, {0x95, 0, 300, 200, 500, 380}};
+    stage.owed = std::array<int, 4>{300, 200, 340, 260};
+    programEnded(0x94);
+    const size_t mark = stage.drawn.size();
+    stage.painted.clear();
+    slice();
+    EXPECT_FALSE(paintedWholeScreen(mark));
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x95, EV_REDRAW}}));
+    EXPECT_EQ(stage.painted, (std::vector<std::array<int, 4>>{{300, 200, 340, 260}, {300, 200, 500, 380}}));
+    std::vector<std::string> texts = textsFrom(mark);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Beta"), 0) << "its button is gone";
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Alpha"), 1);
+    // Painted with the background: the corner and Gamma's place, before Gamma draws itself.
+    size_t bars = 0;
+    for (size_t i = mark; i < stage.drawn.size(); ++i) {
+        const Drawn& d = stage.drawn[i];
+        if (d.op != GfxOp::Bar || d.v[5] != 147) continue;
+        EXPECT_GE(d.v[0], 300) << "only where it was out of date";
+        EXPECT_LT(d.step, stepOf("f149")) << "before the window draws itself";
+        ++bars;
+    }
+    EXPECT_EQ(bars, 2u);
+    slice();
+    EXPECT_EQ(stage.forwarded.size(), 1u) << "once";
+}
+
+// The open menu over what is out of date would have to be drawn again: the desktop drops it and
+// paints everything, as when a program the stack cannot see is shown.
+TEST_F(DesktopTest, WhatIsOutOfDateUnderTheOpenMenuOrBesideAProgramOutsideTheStackHasEverythingPainted) {
+    startDesktop();
+    announce("Alpha", 0x93);
+    announce("Beta", 0x94);
+    openMenu();
+    stage.stack = {{0x93, 0, 0, 0, 150, 100}, {0x94, 0, 300, 200, 500, 380}, {DESKTOP, 4, 0, 270, 200, 451}};
+    stage.owed = std::array<int, 4>{100, 300, 120, 320};
+    size_t mark = stage.drawn.size();
+    slice();
+    EXPECT_TRUE(paintedWholeScreen(mark));
+
+    stage.stack = {{0x94, 0, 300, 200, 500, 380}}; // Alpha never drew into it
+    stage.forwarded.clear();
+    stage.owed = std::array<int, 4>{450, 300, 470, 320};
+    mark = stage.drawn.size();
+    slice();
+    EXPECT_TRUE(paintedWholeScreen(mark));
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}, {0x94, EV_REDRAW}}));
 }
 
 // The window that lay right under an ended front one comes in front: its button is the one
