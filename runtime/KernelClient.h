@@ -45,7 +45,7 @@ MailText registryGet(const char* keyPath);
 void registrySet(const char* keyPath, const char* value);
 #endif
 
-// The window stack (kernel functions 120 to 124). windowShown puts the program's window in
+// The window stack (kernel functions 120 to 127). windowShown puts the program's window in
 // front and says whether it may keep the background it holds.
 bool windowShown(int window, int left, int top, int right, int bottom);
 // The window is put away; `putBack` when it has put back (or is about to put back) the
