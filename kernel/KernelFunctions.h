@@ -53,6 +53,7 @@ void kfScreenPainted();
 void kfGetWorkArea();
 void kfWindowCovered();
 void kfStackWindow();
+void kfIdleTime();
 void kfShutdown();
 void kfNothing();
 void kfUnknown(uint8_t function);
