@@ -68,30 +68,42 @@ TEST_F(SaverRun, AnyInputEndsItAndTheScreenComesBackAsItWas) {
     }
 }
 
-// The bouncing box on the larger screens: over black, on the screen, and moving.
-TEST_F(SaverRun, TheBoxBouncesOverBlack) {
-    useResolution("800x600x256");
-    useSaver("1", "Bouncing Box");
-    run(std::string(BOOT) + "move 700 300\nwait 20\nwait 65000\n" + shot("first") + "wait 1000\n" + shot("later") +
-        "key enter\nwait 100\n" + shot("after") + "click 760 586\nwait 20\nkey enter\n");
-    const Picture first = picture("first"), later = picture("later");
-    ASSERT_EQ(first.width, 800);
-    auto box = [](const Picture& p) {
-        int n = 0, x1 = 800, y1 = 600;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                if (p.at(x, y) != 0) {
-                    ++n;
-                    x1 = std::min(x1, x);
-                    y1 = std::min(y1, y);
-                }
-        return std::tuple{n, x1, y1};
+// The bouncing box at every other mode: over black, the whole screen's, and moving.
+TEST_F(SaverRun, TheBoxBouncesOverBlackAtEveryMode) {
+    struct Mode {
+        const char* name;
+        int width, height;
     };
-    const auto [n1, x1, y1] = box(first);
-    const auto [n2, x2, y2] = box(later);
-    EXPECT_EQ(n1, 40 * 40) << "one box and nothing else";
-    EXPECT_EQ(n2, 40 * 40);
-    EXPECT_NE(std::pair(x1, y1), std::pair(x2, y2)) << "it moved";
+    for (const Mode m : {Mode{"800x600x256", 800, 600}, Mode{"1024x768x256", 1024, 768}, Mode{"640x480x16", 640, 480}}) {
+        SCOPED_TRACE(m.name);
+        SetUp(); // a fresh copy of the drive for each
+        useResolution(m.name);
+        useSaver("1", "Bouncing Box");
+        const std::string shutDown = "click " + std::to_string(m.width - 40) + " " + std::to_string(m.height - 14) +
+                                     "\nwait 20\nkey enter\n";
+        run(std::string(BOOT) + "move " + std::to_string(m.width - 100) + " 300\nwait 20\nwait 65000\n" +
+            shot("first") + "wait 1000\n" + shot("later") + "key enter\nwait 100\n" + shutDown);
+        const Picture first = picture("first"), later = picture("later");
+        ASSERT_EQ(first.width, m.width);
+        ASSERT_EQ(first.height, m.height);
+        auto box = [&m](const Picture& p) {
+            int n = 0, x1 = m.width, y1 = m.height;
+            for (int y = 0; y < m.height; ++y)
+                for (int x = 0; x < m.width; ++x)
+                    if (p.at(x, y) != 0) {
+                        ++n;
+                        x1 = std::min(x1, x);
+                        y1 = std::min(y1, y);
+                    }
+            return std::tuple{n, x1, y1};
+        };
+        const auto [n1, x1, y1] = box(first);
+        const auto [n2, x2, y2] = box(later);
+        EXPECT_EQ(n1, 40 * 40) << "one box and nothing else";
+        EXPECT_EQ(n2, 40 * 40);
+        EXPECT_NE(std::pair(x1, y1), std::pair(x2, y2)) << "it moved";
+        EXPECT_TRUE(logged("Morvel Desktop", "succesfully unloaded.")) << "shut down";
+    }
 }
 
 } // namespace
