@@ -489,6 +489,21 @@ TEST_F(GfxSetSaver, AppliedItIsStoredAndToldOnThePage) {
         << "the outcome on the page";
 }
 
+// What Apply stored is what the next Apply starts from: turned on and applied, then off and
+// applied again, the file is as it was and the desktop was told both times.
+TEST_F(GfxSetSaver, TheSecondApplyStoresTheWayBack) {
+    const std::string before = registry();
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + SAVER_TAB + SWITCH_ROW + APPLY + SWITCH_ROW + APPLY + CANCEL +
+        SHUT_DOWN);
+    EXPECT_EQ(registry(), before);
+    const size_t on = trace.find("|[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,.On.");
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_NE(trace.find("|[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,.Off.", on), std::string::npos);
+    const size_t told = trace.find("> 0x91 code=13 target=0x92");
+    ASSERT_NE(told, std::string::npos);
+    EXPECT_NE(trace.find("> 0x91 code=13 target=0x92", told + 1), std::string::npos);
+}
+
 // Cancel and the close box: nothing is set or stored.
 TEST_F(GfxSetSaver, ChosenAndCancelledChangesNothing) {
     const std::string before = registry();
