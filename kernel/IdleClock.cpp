@@ -6,6 +6,7 @@ namespace morvel::kernel {
 
 namespace {
 IdleClock theClock;
+bool saver = false;
 } // namespace
 
 void IdleClock::advance(uint32_t now) {
@@ -36,5 +37,8 @@ uint32_t hundredthsOfDay() {
 }
 
 void noteInput() { theClock.input(hundredthsOfDay()); }
+
+bool saverShown() { return saver; }
+void setSaverShown(bool shown) { saver = shown; }
 
 } // namespace morvel::kernel

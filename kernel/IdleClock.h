@@ -35,4 +35,8 @@ uint32_t hundredthsOfDay();
 // Something came from the user now.
 void noteInput();
 
+// While a screen saver holds the screen (kernel function 129) a key only wakes it.
+bool saverShown();
+void setSaverShown(bool shown);
+
 } // namespace morvel::kernel

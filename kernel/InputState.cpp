@@ -65,7 +65,9 @@ void pollKeyboard() {
     while (dos::keyWaiting()) {
         uint8_t key = dos::readKey();
         noteInput();
-        if (key == KEY_ESC) {
+        if (saverShown()) {
+            continue; // the key wakes the screen and does nothing else
+        } else if (key == KEY_ESC) {
             requestStop();
         } else if (key == KEY_P) {
             gfxKeyP();

@@ -197,6 +197,8 @@ void kfIdleTime() {
     pushFromStart({int(seconds < IDLE_SECONDS_LIMIT ? seconds : IDLE_SECONDS_LIMIT), clock.inputs()});
 }
 
+void kfScreenSaver() { setSaverShown(popFromStart<1>()[0] != 0); }
+
 void kfGetWorkArea() {
     const Rect& a = pointer().workArea;
     pushFromStart({a.left, a.top, a.right, a.bottom});

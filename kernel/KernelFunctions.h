@@ -54,6 +54,7 @@ void kfGetWorkArea();
 void kfWindowCovered();
 void kfStackWindow();
 void kfIdleTime();
+void kfScreenSaver();
 void kfShutdown();
 void kfNothing();
 void kfUnknown(uint8_t function);

@@ -61,6 +61,9 @@ enum KernelFunction : uint8_t {
     // The user's absence: seconds since the last key, button change or pointer move (at most
     // 65000), and the count of such inputs so far (on from 0 after 65024).
     KF_IDLE_TIME = 128,
+    // 1 while a screen saver holds the screen, 0 when it has given it back: meanwhile every key
+    // only counts as input and goes nowhere, Esc and the kernel's "P" too.
+    KF_SCREEN_SAVER = 129,
     KF_SHUTDOWN = 255,
 };
 

@@ -141,6 +141,11 @@ IdleTime idleTime() {
     return {seconds, inputs};
 }
 
+void screenSaverShown(bool shown) {
+    pushFromStart({shown ? 1 : 0});
+    kernelCall(KF_SCREEN_SAVER);
+}
+
 int isWindowCovered(int window) {
     pushFromStart({runtime().ownVector, window});
     kernelCall(KF_WINDOW_COVERED);

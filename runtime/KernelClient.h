@@ -79,6 +79,9 @@ struct IdleTime {
     int inputs = 0;
 };
 IdleTime idleTime();
+// A screen saver holds the screen (kernel function 129): until it is given back, every key
+// only counts as input, Esc too.
+void screenSaverShown(bool shown);
 
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 // Whether the pointer stands in the rectangle as the kernel last said, whichever window has the

@@ -36,7 +36,7 @@ constexpr const char* EXPLAINED[] = {
     "Click a row to change it. The saver starts",
     "after the wait with no key, click or move",
     "of the mouse; any of them ends it and does",
-    "nothing else (Esc still shuts down).",
+    "nothing else, not even Esc.",
 };
 constexpr int EXPLAINED_DY = 143, LINE_H = 12;
 

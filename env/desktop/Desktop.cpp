@@ -337,6 +337,7 @@ void onRaise(unsigned char window) { dialogs::raise(window); }
 int onCloseQuery() { return 0; }
 
 void onUnload() {
+    if (saver.running()) screenSaverShown(false); // the kernel's keys are its own again
     menu.under.release();
     dialogs::closeAll();
 }

@@ -76,6 +76,7 @@ void ScreenSaver::start(const Rect& screen) {
     box_ = firstBox(screen);
     lastStep_ = hundredthsOfDay();
     windowShown(STACK_SAVER | WINDOW_TAKES_EVERY_PRESS, screen.x1, screen.y1, screen.x2, screen.y2);
+    screenSaverShown(true);
     hidPointer_ = isPointerVisible() == 1;
     if (hidPointer_) hidePointer();
     paint();
@@ -99,6 +100,7 @@ void ScreenSaver::animate() {
 }
 
 void ScreenSaver::end() {
+    screenSaverShown(false);
     windowGone(STACK_SAVER);
     for (int n = 0; n < MOST_KEYS && takeKey() != NO_KEY; ++n) {
     }

@@ -51,6 +51,7 @@ TEST_F(SaverRun, AnyInputEndsItAndTheScreenComesBackAsItWas) {
          "click 403 259\nwait 100\nmove 600 300\nwait 100\n"},
         {"a click on the task bar's Shut down, which asks", "click 600 466\nwait 100\nmove 600 300\nwait 100\n"},
         {"the right button", "down right\nwait 40\nup right\nwait 100\n"},
+        {"Esc, elsewhere the kernel's key to shut down", "key esc\nwait 100\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

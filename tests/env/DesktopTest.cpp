@@ -84,6 +84,7 @@ struct Stage {
     // The user's absence as the kernel counts it (function 128), and the windows the desktop
     // showed in the stack (function 120: window, left, top, right, bottom) and put away (121).
     int idleSeconds = 0, inputs = 0;
+    std::vector<int> saverShown; // each value of function 129
     std::vector<std::array<int, 5>> shown;
     std::vector<int> gone;
 };
@@ -149,6 +150,7 @@ Reply kernelFunction(uint8_t fn) {
         stage.gone.push_back(popValue());
         return {};
     case KF_IDLE_TIME: return {{}, {stage.idleSeconds, stage.inputs}};
+    case KF_SCREEN_SAVER: stage.saverShown.push_back(popValue()); return {};
     case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0, 0}};
     case KF_WINDOW_COVERED: return {{}, {0}};
     case KF_STACK_WINDOW: return {{}, {0, 0}}; // no window in the stack: the task bar's pile rules
@@ -1318,6 +1320,8 @@ TEST_F(DesktopSaverTest, TakesTheScreenAndGivesItBackOnTheNextInputWhichDoesNoth
     const Drawn* black = blackScreen(mark);
     ASSERT_NE(black, nullptr);
     EXPECT_LT(stepOf("k120"), black->step) << "in the stack before it draws";
+    EXPECT_LT(stepOf("k129"), black->step) << "the kernel told that every key only wakes it";
+    EXPECT_EQ(stage.saverShown, std::vector<int>{1});
     EXPECT_FALSE(stage.pointerShown);
 
     const size_t still = stage.drawn.size();
@@ -1337,6 +1341,7 @@ TEST_F(DesktopSaverTest, TakesTheScreenAndGivesItBackOnTheNextInputWhichDoesNoth
     stage.functions.clear();
     idleFor(0);
     EXPECT_EQ(stage.gone, std::vector<int>{5});
+    EXPECT_EQ(stage.saverShown, (std::vector<int>{1, 0})) << "the kernel's keys its own again";
     EXPECT_TRUE(stage.keys.empty()) << "the key is taken";
     EXPECT_TRUE(paintedWholeScreen(ended));
     EXPECT_NE(lastText("Backup done", ended), nullptr) << "the message that came meanwhile";
@@ -1367,6 +1372,8 @@ TEST_F(DesktopSaverTest, PaintsItselfAgainOverWhatAnEndingProgramPutBack) {
     event(EV_REDRAW);
     EXPECT_NE(blackScreen(mark), nullptr);
     EXPECT_EQ(backgroundBar(mark), nullptr);
+    event(EV_UNLOAD);
+    EXPECT_EQ(stage.saverShown, (std::vector<int>{1, 0})) << "ended under the saver, the kernel's keys its own again";
 }
 
 // The bouncing box: drawn where it starts in red; every 50 ms of the time of day it takes a

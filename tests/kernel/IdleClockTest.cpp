@@ -125,6 +125,31 @@ TEST_F(IdleInputTest, AMoveAButtonOrAKeyIsInputAndAStillMouseIsNot) {
     }
 }
 
+// While a screen saver holds the screen (function 129) a key only wakes it: counted as input,
+// not buffered, and Esc and "P" not the kernel's; given back, they are again.
+TEST_F(IdleInputTest, WhileASaverHoldsTheScreenAKeyOnlyCountsAsInput) {
+    auto saver = [](int shown) {
+        pushFromStart({shown});
+        runKernelFunction(KF_SCREEN_SAVER);
+    };
+    saver(1);
+    for (const std::string keys : {"a", "\x1b", "P", "\x1bP\x1b"}) {
+        const int before = ask().second;
+        type(keys.c_str());
+        pollInput();
+        EXPECT_EQ(ask().second, (before + int(keys.size())) % INPUT_COUNT_WRAP) << keys << ": a step of the count a key";
+        EXPECT_FALSE(stopRequested()) << keys;
+        EXPECT_TRUE(keyBuffer().empty()) << keys;
+        EXPECT_EQ(kerneltest::driver().count(23), 0u) << keys;
+    }
+    saver(0);
+    type("a\x1b");
+    pollInput();
+    EXPECT_TRUE(stopRequested());
+    EXPECT_EQ(keyBuffer().count(), 1);
+    clearStopRequest();
+}
+
 TEST_F(IdleInputTest, HoldingAButtonStillIsNoInputAndItsReleaseIs) {
     mouse().buttons = LEFT_BUTTON;
     pollInput();
