@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/Font.h"
+#include "kernel/IdleClock.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelLog.h"
 #include "kernel/KernelRecord.h"
@@ -191,6 +192,14 @@ void kfStackWindow() {
     const StackEntry e = place < s.count() ? s.entry(place) : StackEntry{};
     pushFromStart({e.id.vector, e.id.window, e.rect.left, e.rect.top, e.rect.right, e.rect.bottom});
 }
+
+void kfIdleTime() {
+    IdleClock& clock = idleClock();
+    const uint32_t seconds = clock.idleHundredths(hundredthsOfDay()) / 100;
+    pushFromStart({int(seconds < IDLE_SECONDS_LIMIT ? seconds : IDLE_SECONDS_LIMIT), clock.inputs()});
+}
+
+void kfScreenSaver() { setSaverShown(popFromStart<1>()[0] != 0); }
 
 void kfGetWorkArea() {
     const Rect& a = pointer().workArea;

@@ -4,11 +4,13 @@
 // "Background" page chooses the desktop's colour, pattern and lines from the palette, with a
 // preview; the "Colors" page shows the system palette's ramps and the numbers the Colors keys
 // hold, read at every drawing. Apply stores what was changed and says so on the page, a new
-// look painted by the desktop at once; Ok does the same and ends the program once it is
+// look painted by the desktop at once; the "Screensaver" page turns the desktop's screen saver
+// on or off and chooses its wait and picture (SaverPage). Ok does the same and ends the program once it is
 // stored; Cancel and the close box end it and change nothing.
 #include <cstring>
 
 #include "DriverLine.h"
+#include "SaverPage.h"
 #include "Settings.h"
 #include "lib/GraphicsClient.h"
 #include "lib/RegistryStore.h"
@@ -246,6 +248,7 @@ void pollBackgroundPage() {
 }
 
 constexpr int TAB_BACKGROUND = 1;
+constexpr int TAB_SAVER = 3;
 
 void drawPage(int tab) {
     if (tab == 0)
@@ -254,6 +257,10 @@ void drawPage(int tab) {
         drawBackgroundPage(tabs.x, tabs.y);
     else if (tab == TAB_COLORS)
         drawColorsPage(tabs.x, tabs.y);
+    else if (tab == TAB_SAVER) {
+        gfxset::saverpage::draw(tabs.x, tabs.y);
+        drawStatus();
+    }
     else if (tab > 0 && tab < TAB_COUNT)
         placeholders[tab].draw();
 }
@@ -272,6 +279,9 @@ void drawStatus() {
     if (status[0] == '\0') return;
     if (tabs.selected == 0) drawPageLine(tabs.x + 25, tabs.y + 176, 250, status, 0);
     if (tabs.selected == TAB_BACKGROUND) drawPageLine(tabs.x + 25, tabs.y + 198, 250, status, 0, tabs.face);
+    if (tabs.selected == TAB_SAVER)
+        drawPageLine(tabs.x + gfxset::saverpage::STATUS_DX, tabs.y + gfxset::saverpage::STATUS_DY, 250, status, 0,
+                     tabs.face);
 }
 
 void writeNumber(char* out, int n) {
@@ -286,7 +296,7 @@ void writeNumber(char* out, int n) {
 // registry file; a store that fails gives the kernel's copy back its old values. A new look
 // is the desktop's to paint at once. True when nothing is left unstored.
 bool apply() {
-    constexpr int MOST = 4;
+    constexpr int MOST = 7;
     RegistryStore::Setting settings[MOST];
     const char* olds[MOST];
     char background[4], lines[4], oldBackground[4], oldLines[4];
@@ -304,6 +314,7 @@ bool apply() {
     if (chosenLook.pattern != storedLook.pattern)
         add(gfxset::PATTERN_KEY, gfxset::PATTERNS[chosenLook.pattern], gfxset::PATTERNS[storedLook.pattern]);
     if (chosenLook.lines != storedLook.lines) add(gfxset::LINES_KEY, lines, oldLines);
+    count += gfxset::saverpage::changes(settings + count, olds + count, MOST - count);
     if (count == 0) return true;
     for (size_t i = 0; i < count; ++i) registrySet(settings[i].keyPath, settings[i].value);
     const RegistryStore::Result r = RegistryStore::store(settings, count, scratch(), SCRATCH_BYTES);
@@ -314,9 +325,11 @@ bool apply() {
         return false;
     }
     storedMode = chosenMode;
-    if (!(chosenLook == storedLook)) {
+    const bool saverChanged = gfxset::saverpage::changed();
+    gfxset::saverpage::stored();
+    if (!(chosenLook == storedLook) || saverChanged) {
         storedLook = chosenLook;
-        desktopCall(EV_LOOK_CHANGED);
+        desktopCall(EV_LOOK_CHANGED); // the desktop reads its look and its saver's keys again
     }
     return true;
 }
@@ -355,6 +368,7 @@ void onCreate() {
     chosenMode = storedMode;
     storedLook = chosenLook = readLook();
     for (ClickArea* area : {&backgroundArea, &patternArea, &linesArea, &paletteArea}) area->init();
+    gfxset::saverpage::load();
     layoutAndRedraw();
 }
 
@@ -368,6 +382,7 @@ void onSlice() {
     if (const int picked = tabs.poll()) drawPage(picked - 1);
     pollMode();
     if (tabs.selected == TAB_BACKGROUND) pollBackgroundPage();
+    if (tabs.selected == TAB_SAVER) gfxset::saverpage::poll(tabs.x, tabs.y);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ struct Shot {
 
 // What a script sets up and what it shoots; `problem` says what is wrong with it.
 struct Script {
-    std::string resolution, autorun, background;
+    std::string resolution, autorun, background, saver;
     int exitStatus = 0;
     std::vector<Shot> shots;
     std::string problem;
@@ -69,7 +69,7 @@ Script readScript(const std::string& name, const std::string& text) {
             const std::vector<std::string> w = words(line.substr(2));
             if (w.size() != 2) {
                 s.problem = where + "a set-up line is \"#: resolution MODE\", \"#: autorun PATH\", "
-                                    "\"#: background COLOUR\" or \"#: exit N\"";
+                                    "\"#: background COLOUR\", \"#: saver MINUTES\" or \"#: exit N\"";
                 return s;
             }
             if (w[0] == "resolution") {
@@ -83,6 +83,9 @@ Script readScript(const std::string& name, const std::string& text) {
             } else if (w[0] == "background" && w[1].find_first_not_of("0123456789") == std::string::npos &&
                        w[1].size() < 4 && std::stoi(w[1]) < 256) {
                 s.background = w[1];
+            } else if (w[0] == "saver" && w[1].find_first_not_of("0123456789") == std::string::npos &&
+                       w[1].size() < 3 && std::stoi(w[1]) >= 1 && std::stoi(w[1]) <= 60) {
+                s.saver = w[1];
             } else if (w[0] == "exit" && w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() < 4) {
                 s.exitStatus = std::stoi(w[1]);
             } else {
@@ -217,6 +220,10 @@ public:
         if (!script.background.empty()) {
             ASSERT_EQ(setRegistry(reg, "Background Colour", script.background), "");
         }
+        if (!script.saver.empty()) {
+            ASSERT_EQ(setRegistry(reg, "Screen Saver", "On"), "");
+            ASSERT_EQ(setRegistry(reg, "Saver Minutes", script.saver), "");
+        }
         if (!script.autorun.empty()) {
             std::string path = script.autorun;
             std::replace(path.begin(), path.end(), '\\', '/');
@@ -323,12 +330,13 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
 
 TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
     const Script s = readScript("s", "#: resolution 800x600x256\n#: autorun PROBES\\X.EXE\nwait 5\n#: exit 3\n"
-                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n");
+                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n#: saver 7\n");
     EXPECT_EQ(s.problem, "");
     EXPECT_EQ(s.resolution, "800x600x256");
     EXPECT_EQ(s.autorun, "PROBES\\X.EXE");
     EXPECT_EQ(s.exitStatus, 3);
     EXPECT_EQ(s.background, "0");
+    EXPECT_EQ(s.saver, "7");
     ASSERT_EQ(s.shots.size(), 2u);
     EXPECT_EQ(s.shots[0].line, 5);
     EXPECT_EQ(s.shots[0].stem(), "01-a");
@@ -343,6 +351,8 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
         {"#: exit -1\n", "s.scr:1: unknown set-up line"},
         {"#: background 256\n", "s.scr:1: unknown set-up line"},
         {"#: background black\n", "s.scr:1: unknown set-up line"},
+        {"#: saver 0\n", "s.scr:1: unknown set-up line"},
+        {"#: saver 61\n", "s.scr:1: unknown set-up line"},
         {"#: autorun PROBES\\..\\..\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"#: autorun C:\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"shot a.bmp\n", "s.scr:1: a shot names a plain file NAME.png"},
