@@ -40,6 +40,7 @@ Menu menu;
 Tasks tasks;
 TaskBar taskBar;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
+bool coloursPending = false; // the Colors keys changed: every window takes them before the repaint
 
 // A place of the kernel's window stack, as the repaint reads it.
 struct StackPlace {
@@ -267,9 +268,18 @@ void followStack() {
     if (news.repaintOwed) repaintEverything();
 }
 
+// Every program, shown or hidden, and the desktop's own open windows read the Colors keys
+// again, so that the repaint draws them all in the new colours.
+void takeColoursEverywhere() {
+    coloursPending = false;
+    for (int i = 0; i < tasks.count; ++i) sendEvent(tasks.items[i].vector, EV_COLOURS_CHANGED);
+    dialogs::takeColours();
+}
+
 void onSlice() {
     if (repaintPending) {
         repaintPending = false;
+        if (coloursPending) takeColoursEverywhere();
         repaintEverything();
     }
     taskBar.tickClock(layout);
@@ -317,6 +327,10 @@ void onDesktopEvent(unsigned char code) {
     case EV_LOOK_CHANGED:
         loadLook();
         repaintPending = true; // at the start of the next slice, in the stack's order
+        break;
+    case EV_COLOURS_CHANGED:
+        coloursPending = true;
+        repaintPending = true;
         break;
     default: break;
     }

@@ -52,6 +52,7 @@ struct Shot {
 // What a script sets up and what it shoots; `problem` says what is wrong with it.
 struct Script {
     std::string resolution, autorun, background;
+    std::string driverCopy; // a copy of the graphics driver beside it, under this name
     int exitStatus = 0;
     std::vector<Shot> shots;
     std::string problem;
@@ -83,6 +84,9 @@ Script readScript(const std::string& name, const std::string& text) {
             } else if (w[0] == "background" && w[1].find_first_not_of("0123456789") == std::string::npos &&
                        w[1].size() < 4 && std::stoi(w[1]) < 256) {
                 s.background = w[1];
+            } else if (w[0] == "driver" && w[1].size() > 4 && w[1].size() <= 12 &&
+                       w[1].find_first_of("\\/:.") == w[1].size() - 4 && w[1].substr(w[1].size() - 4) == ".EXE") {
+                s.driverCopy = w[1];
             } else if (w[0] == "exit" && w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() < 4) {
                 s.exitStatus = std::stoi(w[1]);
             } else {
@@ -217,6 +221,10 @@ public:
         if (!script.background.empty()) {
             ASSERT_EQ(setRegistry(reg, "Background Colour", script.background), "");
         }
+        if (!script.driverCopy.empty()) {
+            const fs::path folder = drive / "MORVEL" / "DATA" / "DRIVERS" / "GRAPH";
+            fs::copy_file(folder / "VGA.EXE", folder / script.driverCopy);
+        }
         if (!script.autorun.empty()) {
             std::string path = script.autorun;
             std::replace(path.begin(), path.end(), '\\', '/');
@@ -323,8 +331,10 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
 
 TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
     const Script s = readScript("s", "#: resolution 800x600x256\n#: autorun PROBES\\X.EXE\nwait 5\n#: exit 3\n"
-                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n");
+                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n"
+                                     "#: driver ALT.EXE\n");
     EXPECT_EQ(s.problem, "");
+    EXPECT_EQ(s.driverCopy, "ALT.EXE");
     EXPECT_EQ(s.resolution, "800x600x256");
     EXPECT_EQ(s.autorun, "PROBES\\X.EXE");
     EXPECT_EQ(s.exitStatus, 3);
@@ -343,6 +353,9 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
         {"#: exit -1\n", "s.scr:1: unknown set-up line"},
         {"#: background 256\n", "s.scr:1: unknown set-up line"},
         {"#: background black\n", "s.scr:1: unknown set-up line"},
+        {"#: driver ..\\X.EXE\n", "s.scr:1: unknown set-up line"},
+        {"#: driver ALT.TXT\n", "s.scr:1: unknown set-up line"},
+        {"#: driver TOOLONGNAME.EXE\n", "s.scr:1: unknown set-up line"},
         {"#: autorun PROBES\\..\\..\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"#: autorun C:\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"shot a.bmp\n", "s.scr:1: a shot names a plain file NAME.png"},
