@@ -236,7 +236,8 @@ TEST_F(GfxSetRun, MovedItKeepsTheSelectedTabAndDrawsItsPageAtTheNewPlace) {
 
 // The Colors page: a row for each Colors key with a swatch of the colour its readers draw
 // (a ramp key's swatch in the shade of its element), read from the registry (two keys changed
-// here, one of them to a ramp that is not there, which the row and the detail line point out).
+// here, one of them to a ramp that is not there, which the row and the detail line point out
+// and a pick in the palette puts right).
 const std::string COLORS_TAB = click(340, 89);
 std::string keyRow(int row) { return click(TX + 60, TY + 47 + 12 * row + 6); }
 std::string gridCell(int index) { return click(TX + 180 + 7 * (index % 16) + 3, TY + 47 + 4 * (index / 16) + 2); }
@@ -256,7 +257,7 @@ TEST_F(GfxSetRun, TheColorsPageShowsEachKeyAsItsReadersTakeItAndPointsOutOneThey
     const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
     testing_support::writeFile(reg, setColour(setColour(readFile(reg), 7, "126", "203"), 2, "8", "20"));
     run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + COLORS_TAB + ASIDE + shot("colors") + keyRow(1) + ASIDE +
-        shot("selected") + SHUT_DOWN);
+        shot("selected") + gridCell(12 * 16 + 9) + ASIDE + shot("put-right") + click(OK_X + 30, BUTTONS_Y + 10) + "wait 200\n" + SHUT_DOWN);
     const Picture colors = picture("colors");
     EXPECT_EQ(probesFault(colors, {swatch(0, 9 * 16 + 10), swatch(1, (20 * 16 + 5) & 0xFF), swatch(2, 15),
                                    swatch(3, 1 * 16 + 11), swatch(4, 7 * 16 + 14), swatch(6, 203), swatch(8, 126),
@@ -275,6 +276,10 @@ TEST_F(GfxSetRun, TheColorsPageShowsEachKeyAsItsReadersTakeItAndPointsOutOneThey
     EXPECT_EQ(selected.at(TX + 20, TY + 47 + 12 + 6), 15);
     EXPECT_EQ(selected.at(TX + 20, TY + 47 + 6), 7);
     EXPECT_EQ(colors.at(TX + 20, TY + 47 + 6), 15);
+    // A ramp picked puts the key right, and Ok stores it.
+    EXPECT_EQ(probesFault(picture("put-right"), {swatch(1, 12 * 16 + 5)}), "");
+    EXPECT_NE(trace.find("ramp 12", trace.find("ramp 20!")), std::string::npos);
+    EXPECT_NE(readFile(reg).find(",2,= 12,"), std::string::npos);
 }
 
 // A driver line is the prefix and the answer, cut to the label's text; the driver may answer
@@ -428,6 +433,7 @@ TEST_F(GfxSetMode, ALookAppliedIsStoredAndPaintsTheDesktopAtOnce) {
     EXPECT_EQ(differingIn(applied, picture("chosen"), WX + 1, WY + 1, WX + WW - 1, TY + 195), 0)
         << "the panel above its status line (its open corners aside) is not drawn as it was";
     EXPECT_NE(trace.find("> 0x91 code=13 target=0x92"), std::string::npos) << "the desktop was not told";
+    EXPECT_EQ(trace.find("> 0x91 code=14"), std::string::npos) << "a new look alone had the windows take their colours";
     // Ended, its place is the new look too.
     EXPECT_EQ(picture("ended").at(WX + 100, WY + 100 + (7 - (WY + 100) % 8)), 40);
 }
@@ -471,6 +477,9 @@ TEST_F(GfxSetMode, ColoursAppliedAreStoredAndEveryWindowIsDrawnInThemAtOnceAndAf
     EXPECT_EQ(buttonsFault(applied), "");
     EXPECT_NE(trace.find("> 0x91 code=14 target=0x92"), std::string::npos) << "the desktop was not told";
     EXPECT_EQ(ended.at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), 12 * 16 + 5) << "Did You Know lost its new colours";
+    // Its first tip line, a label on a face of the frame's ramp, took the new ramp too.
+    EXPECT_GT(countOf(ended, 3 * 16 + 10, 303, 125, 494, 135), 100);
+    EXPECT_EQ(countOf(ended, 9 * 16 + 10, 303, 125, 494, 135), 0);
 
     run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + ASIDE + shot("next") + SHUT_DOWN);
     EXPECT_EQ(picture("next").at(TITLE_X, TITLE_Y), 12 * 16 + 5);

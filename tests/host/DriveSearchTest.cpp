@@ -40,7 +40,7 @@ protected:
     //   Graph/VGA.EXE     30 bytes     Graph/svga.exe   spelled in lower case on the host
     //   Graph/VGA16.EXE   16 bytes     Graph/RO.EXE     read-only
     //   Graph/LongFileName.exe, Graph/A.B.C, Graph/TAB LE.EXE   not DOS names
-    //   Graph/Dup.txt and Graph/DUP.TXT                  one DOS name
+    //   Graph/Dup.txt (9 bytes) and Graph/DUP.TXT (4)   one DOS name
     //   Graph/Fonts/      a directory     Graph/Out -> ../../outside   a link that leaves
     //   Graph/.hidden
     void SetUp() override {
@@ -57,8 +57,9 @@ protected:
         writeHost(graph / "VGA16.EXE", 16);
         writeHost(graph / "RO.EXE", 5);
         fs::permissions(graph / "RO.EXE", fs::perms::owner_read);
-        for (const char* name : {"LongFileName.exe", "A.B.C", "TAB LE.EXE", ".hidden", "Dup.txt", "DUP.TXT"})
-            writeHost(graph / name, 1);
+        for (const char* name : {"LongFileName.exe", "A.B.C", "TAB LE.EXE", ".hidden"}) writeHost(graph / name, 1);
+        writeHost(graph / "Dup.txt", 9);
+        writeHost(graph / "DUP.TXT", 4); // the first in byte order: the one a path opens
         fs::create_directory_symlink("../../outside", graph / "Out");
         drive_ = std::make_unique<host::Drive>(root, "C:\\");
     }
@@ -171,6 +172,7 @@ TEST_F(DriveSearch, SearchesKeepTheirPlacesInTheirOwnRecords) {
     ASSERT_EQ(drive_->findFirst("Graph\\*.EXE", 0, exe), DosError::None);
     ASSERT_EQ(drive_->findFirst("Graph\\*.TXT", 0, text), DosError::None);
     EXPECT_STREQ(text.name, "DUP.TXT");
+    EXPECT_EQ(text.size, 4u) << "the name stands for another file than the one a path opens";
     ASSERT_EQ(drive_->findNext(exe), DosError::None);
     EXPECT_STREQ(exe.name, "SVGA.EXE");
     FindRecord copy = exe;
