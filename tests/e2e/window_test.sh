@@ -56,6 +56,16 @@ ok() { echo "ok: $*"; }
 
 morvel_running() { [ -n "$morvel_pid" ] && kill -0 "$morvel_pid" 2>/dev/null; }
 
+# point_at X Y: the pointer to (X, Y) of the window, once it is there. xdotool's --sync waits for
+# a motion, and with the pointer already at the place none comes: it gives up after some 15 s.
+point_at() {
+  local wx wy px py
+  read -r wx wy < <(xdotool getwindowgeometry --shell "$window" | sed -n 's/^[XY]=//p' | tr '\n' ' ')
+  read -r px py < <(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')
+  [ "$px $py" = "$((wx + $1)) $((wy + $2))" ] && return 0
+  xdotool mousemove --sync --window "$window" "$1" "$2"
+}
+
 # The program's next line of output must be exactly this.
 expect_line() {
   local expected=$1 deadline=$((SECONDS + patience))
@@ -230,7 +240,7 @@ start_shell() {
 : >"$out"
 checked=0
 start_shell
-xdotool mousemove --sync --window "$window" 600 466
+point_at 600 466
 sleep 0.3
 xdotool click 1
 sleep 0.5
@@ -261,7 +271,7 @@ expect_log() {
 # A click as a tap or a synthetic one comes: press and release at once. The close box asks for
 # the button in its own slices; the machine keeps such a press down for a few reads.
 click_at() {
-  xdotool mousemove --sync --window "$window" "$1" "$2"
+  point_at "$1" "$2"
   sleep 0.3
   xdotool click 1
   sleep 0.5
@@ -279,7 +289,7 @@ declare -A panel
 # step LINE...: the headless run's script takes these lines for what the window was just given.
 step() { printf '%s\n' "$@" >>"$script"; }
 story_move() {
-  xdotool mousemove --sync --window "$window" "$1" "$2"
+  point_at "$1" "$2"
   sleep 0.3
   step "move $1 $2" "wait 20"
 }
@@ -453,7 +463,7 @@ hide_info="> 0x91 code=5 target=0x93"
 start_shell "$trace"
 # No program runs yet, so the desktop reads the keys wherever the pointer is: F10 opens the
 # menu and 3 starts its third program.
-xdotool mousemove --sync --window "$window" 320 200
+point_at 320 200
 xdotool key F10
 sleep 0.3
 xdotool key 3

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "kernel/InputState.h"
+#include "kernel/KernelDispatch.h"
+#include "kernel/Pointer.h"
 #include "platform/Interrupts.h"
 #include "protocol/Calls.h"
+#include "protocol/KernelFunctions.h"
 #include "protocol/Mailbox.h"
 #include "tests/kernel/KernelFixture.h"
 
@@ -26,6 +30,19 @@ struct Event {
 
 std::vector<Event> events;
 uint8_t endsInSlice = 0;
+// How often each program asks for the input state in its slice; the mouse moves one column
+// right before every question, as it would while the programs before it ran.
+int asks[256] = {};
+std::vector<std::pair<uint8_t, int>> answers;
+
+void askInputState(uint8_t vector) {
+    for (int i = 0; i < asks[vector]; ++i) {
+        ++kerneltest::mouse().column;
+        kernelCall(KF_INPUT_STATE);
+        resetCursor();
+        answers.emplace_back(vector, int16_t(popValue()));
+    }
+}
 
 template <uint8_t V>
 void program(dos::Registers&) {
@@ -36,6 +53,7 @@ void program(dos::Registers&) {
         value = popValue();
     }
     events.push_back({V, m->code, value});
+    if (m->code == EV_SLICE) askInputState(V);
     if (m->code == EV_SLICE && V == endsInSlice) m->endFlag = 1;
 }
 
@@ -45,6 +63,8 @@ protected:
         KernelTest::SetUp();
         events.clear();
         endsInSlice = 0;
+        std::fill(std::begin(asks), std::end(asks), 0);
+        answers.clear();
         dos::setVector(0x92, dos::codeAddress(program<0x92>));
         dos::setVector(0x93, dos::codeAddress(program<0x93>));
         dos::setVector(0x94, dos::codeAddress(program<0x94>));
@@ -97,6 +117,42 @@ TEST_F(ProcessTableTest, EmptyDesktopRowSkipsTheDesktopSlice) {
     runSliceRound();
     endAllPrograms();
     EXPECT_TRUE(events.empty());
+}
+
+size_t mouseReads() {
+    size_t n = 0;
+    for (const kerneltest::MouseCall& c : kerneltest::mouse().calls) n += c.function == 3;
+    return n;
+}
+
+// Every input-state question reads the mouse afresh, in a slice or not, so a program sees the
+// pointer where it is when it asks, not where the round began. (Answering a slice's first
+// question from the round's poll was measured: it saves polls, but the later programs of a round
+// then see a position up to a round old, and this machine counts its time in mouse reads.)
+TEST_F(ProcessTableTest, EveryInputStateQuestionReadsTheMouseAtTheMomentItIsAsked) {
+    dos::setVector(VEC_KERNEL, dos::codeAddress(kernelDispatch));
+    pointer().bounds = {0, 0, 639, 479};
+    struct Case {
+        int desktop, first, second;
+        std::vector<std::pair<uint8_t, int>> answers;
+    };
+    const Case cases[] = {
+        {1, 1, 1, {{0x92, 11}, {0x93, 12}, {0x94, 13}}},
+        {0, 0, 0, {}},
+        {1, 3, 0, {{0x92, 11}, {0x93, 12}, {0x93, 13}, {0x93, 14}}},
+        {0, 0, 2, {{0x94, 11}, {0x94, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.desktop) + " " + std::to_string(c.first) + " " + std::to_string(c.second));
+        asks[0x92] = c.desktop, asks[0x93] = c.first, asks[0x94] = c.second;
+        answers.clear();
+        kerneltest::mouse().column = 10;
+        pollInput(); // the round's own poll
+        const size_t before = mouseReads();
+        runSliceRound();
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_EQ(mouseReads() - before, c.answers.size());
+    }
 }
 
 } // namespace
