@@ -306,7 +306,7 @@ void drawKeyDetail(int tx, int ty) {
     if (key.asIndex != nullptr)
         std::snprintf(first[0] == '\0' ? first : second, sizeof first, "As an index: %s", key.asIndex);
     if (!gfxset::usable(key, value))
-        std::snprintf(first, sizeof first, "Colors,%d holds %d: no %s. Pick one above.", key.number, value,
+        std::snprintf(first, sizeof first, "Colors,%d holds %d, no %s: pick one in the palette.", key.number, value,
                       key.reading == gfxset::Reading::Ramp ? "ramp" : "palette entry");
     drawPageLine(tx + 20, ty + DETAIL_DY, 285, first, 0, tabs.face);
     drawPageLine(tx + 20, ty + DETAIL_DY + 11, 285, second, 0, tabs.face);

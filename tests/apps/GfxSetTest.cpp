@@ -269,7 +269,7 @@ TEST_F(GfxSetRun, TheColorsPageShowsEachKeyAsItsReadersTakeItAndPointsOutOneThey
     EXPECT_EQ(colors.at(PREVIEW_FACE_X, PREVIEW_FACE_Y), 9 * 16 + 10);
     for (const char* text : {"1 Frame, faces", "ramp 9", "ramp 20!", "index 203", "11 Title stripes", "index 126",
                              "As a ramp: window frames, buttons, labels", "As an index: tabs, older windows",
-                             "Colors,2 holds 20: no ramp. Pick one above."})
+                             "Colors,2 holds 20, no ramp: pick one in the palette."})
         EXPECT_NE(trace.find(text), std::string::npos) << text;
     // The selected row stands out; the first is plain again.
     const Picture selected = picture("selected");
