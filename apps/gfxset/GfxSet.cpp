@@ -417,7 +417,10 @@ void drawPage(int tab) {
         placeholders[tab].draw();
 }
 
+// The gradient buttons draw without hiding the pointer: hidden once for the whole window, a
+// pointer over a button is never drawn over and then put back with what lay under it before.
 void redraw() {
+    PointerGuard guard;
     mainWindow.draw();
     okButton.draw();
     cancelButton.draw();

@@ -474,6 +474,8 @@ TEST_F(GfxSetMode, ColoursAppliedAreStoredAndEveryWindowIsDrawnInThemAtOnceAndAf
     EXPECT_EQ(applied.at(FACE_X, FACE_Y), 3 * 16 + 10);
     EXPECT_EQ(applied.at(DIDYOU_TITLE_X, DIDYOU_TITLE_Y), 12 * 16 + 5);
     EXPECT_EQ(applied.at(TX + 100, TY + TH - 10), 3) << "the tab strip, which takes Colors,1 as an index, kept its face";
+    EXPECT_EQ(differingIn(applied, chosen, APPLY_X + 1, BUTTONS_Y, APPLY_X + 59, BUTTONS_Y + 20), 0)
+        << "the pointer that stood over Apply left a picture of what lay under it before the repaint";
     EXPECT_EQ(buttonsFault(applied), "");
     EXPECT_NE(trace.find("> 0x91 code=14 target=0x92"), std::string::npos) << "the desktop was not told";
     EXPECT_EQ(ended.at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), 12 * 16 + 5) << "Did You Know lost its new colours";
