@@ -488,6 +488,19 @@ TEST_F(GfxSetMode, ColoursAppliedAreStoredAndEveryWindowIsDrawnInThemAtOnceAndAf
     EXPECT_EQ(picture("next").at(FACE_X, FACE_Y), 3 * 16 + 10);
 }
 
+// A program hidden from the task bar takes the new colours too, and shows them when its
+// button brings it back.
+TEST_F(GfxSetMode, AHiddenProgramTakesNewColoursAndShowsThemWhenItComesBack) {
+    const std::string taskButton = click(120, 466);
+    run(std::string(BOOT) + startFromMenu(DIDYOU_ENTRY) + taskButton + ASIDE + shot("hidden") +
+        startFromMenu(MENU_ENTRY) + COLORS_TAB + keyRow(1) + gridCell(12 * 16 + 5) + OK + taskButton + ASIDE +
+        shot("back") + SHUT_DOWN);
+    EXPECT_EQ(picture("hidden").at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), picture("hidden").at(5, 200))
+        << "Did You Know was not hidden";
+    EXPECT_NE(trace.find("> 0x91 code=14 target=0x93"), std::string::npos) << "the hidden program was not told";
+    EXPECT_EQ(picture("back").at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), 12 * 16 + 5);
+}
+
 // Chosen and cancelled (or chosen back to what they were), the keys stay and no window is
 // told anything.
 TEST_F(GfxSetMode, ColoursChosenAndCancelledOrChosenBackChangeNothing) {
