@@ -501,6 +501,17 @@ TEST_F(GfxSetMode, AHiddenProgramTakesNewColoursAndShowsThemWhenItComesBack) {
     EXPECT_EQ(picture("back").at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), 12 * 16 + 5);
 }
 
+// The button example's gradient button takes the buttons' key as its ramp: its dark outline
+// (shade 2) follows the new ramp once it is stored.
+TEST_F(GfxSetMode, TheButtonExampleTakesTheButtonsNewRamp) {
+    constexpr int BUTTON_ENTRY = 6, CLOSE_X = 220 + 65, CLOSE_Y = 139 + 50;
+    run(std::string(BOOT) + startFromMenu(BUTTON_ENTRY) + ASIDE + shot("before") + startFromMenu(MENU_ENTRY) +
+        COLORS_TAB + keyRow(3) + gridCell(12 * 16 + 5) + OK + ASIDE + shot("after") + SHUT_DOWN);
+    EXPECT_EQ(picture("before").at(CLOSE_X + 1, CLOSE_Y), 1 * 16 + 2);
+    EXPECT_EQ(picture("after").at(CLOSE_X + 1, CLOSE_Y), 12 * 16 + 2);
+    EXPECT_NE(registry().find(",4,= 12,"), std::string::npos);
+}
+
 // Chosen and cancelled (or chosen back to what they were), the keys stay and no window is
 // told anything.
 TEST_F(GfxSetMode, ColoursChosenAndCancelledOrChosenBackChangeNothing) {
