@@ -1,5 +1,6 @@
 #include "kernel/InputState.h"
 
+#include "kernel/IdleClock.h"
 #include "kernel/MouseDriver.h"
 #include "kernel/Pointer.h"
 #include "kernel/WindowStack.h"
@@ -63,7 +64,10 @@ void clearStopRequest() { stop = 0; }
 void pollKeyboard() {
     while (dos::keyWaiting()) {
         uint8_t key = dos::readKey();
-        if (key == KEY_ESC) {
+        noteInput();
+        if (saverShown()) {
+            continue; // the key wakes the screen and does nothing else
+        } else if (key == KEY_ESC) {
             requestStop();
         } else if (key == KEY_P) {
             gfxKeyP();
@@ -82,9 +86,14 @@ void pollMouse() {
         y = int16_t(y / ACC_MOUSE_SCALE);
     }
     const bool wasDown = buttonState.leftDown != 0;
+    const ButtonState before = buttonState;
     buttonState = nextButtonState(buttonState, m.buttons, x != p.x || y != p.y);
+    const int16_t oldX = p.x, oldY = p.y;
     p.x = clamp(x, p.bounds.left, p.bounds.right);
     p.y = clamp(y, p.bounds.top, p.bounds.bottom);
+    // The user is there: the pointer moved or a button changed.
+    if (p.x != oldX || p.y != oldY || buttonState.leftDown != before.leftDown || buttonState.rightDown != before.rightDown)
+        noteInput();
     // A press belongs to the window it began on until its release.
     if (!wasDown && buttonState.leftDown) windowStack().pressed(p.x, p.y);
     if (wasDown && !buttonState.leftDown) windowStack().released();

@@ -62,6 +62,8 @@ void runKernelFunction(uint8_t function) {
     case KF_GET_WORK_AREA: kfGetWorkArea(); break;
     case KF_WINDOW_COVERED: kfWindowCovered(); break;
     case KF_STACK_WINDOW: kfStackWindow(); break;
+    case KF_IDLE_TIME: kfIdleTime(); break;
+    case KF_SCREEN_SAVER: kfScreenSaver(); break;
     case KF_SHUTDOWN: kfShutdown(); break;
     default: acceptedWithoutAction(function) ? kfNothing() : kfUnknown(function); break;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/Font.h"
+#include "kernel/IdleClock.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelLog.h"
 #include "kernel/KernelRecord.h"
@@ -189,6 +190,14 @@ void kfStackWindow() {
     const WindowId id = place < s.count() ? s.entry(place).id : WindowId{};
     pushFromStart({id.vector, id.window});
 }
+
+void kfIdleTime() {
+    IdleClock& clock = idleClock();
+    const uint32_t seconds = clock.idleHundredths(hundredthsOfDay()) / 100;
+    pushFromStart({int(seconds < IDLE_SECONDS_LIMIT ? seconds : IDLE_SECONDS_LIMIT), clock.inputs()});
+}
+
+void kfScreenSaver() { setSaverShown(popFromStart<1>()[0] != 0); }
 
 void kfGetWorkArea() {
     const Rect& a = pointer().workArea;

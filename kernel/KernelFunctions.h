@@ -53,6 +53,8 @@ void kfScreenPainted();
 void kfGetWorkArea();
 void kfWindowCovered();
 void kfStackWindow();
+void kfIdleTime();
+void kfScreenSaver();
 void kfShutdown();
 void kfNothing();
 void kfUnknown(uint8_t function);

@@ -1,5 +1,6 @@
 #include "kernel/MessageBox.h"
 
+#include "kernel/IdleClock.h"
 #include "kernel/InputState.h"
 #include "kernel/KernelKeys.h"
 #include "kernel/KernelText.h"
@@ -71,6 +72,7 @@ void drawCaptionBand(const BoxGeometry& g) {
 void waitForKey() {
     drawPointer();
     while (!dos::keyWaiting()) pollMouse();
+    noteInput();
     if (dos::readKey() == 0 && dos::keyWaiting()) dos::readKey();
 }
 

@@ -58,6 +58,12 @@ enum KernelFunction : uint8_t {
     KF_GET_WORK_AREA = 125,  // -> left, top, right, bottom: where windows may be moved
     KF_WINDOW_COVERED = 126, // vector, window -> 1 when another window lies over a part of it
     KF_STACK_WINDOW = 127,   // place (0 the back) -> vector, window; 0, 0 past the front
+    // The user's absence: seconds since the last key, button change or pointer move (at most
+    // 65000), and the count of such inputs so far (on from 0 after 65024).
+    KF_IDLE_TIME = 128,
+    // 1 while a screen saver holds the screen, 0 when it has given it back: meanwhile every key
+    // only counts as input and goes nowhere, Esc and the kernel's "P" too.
+    KF_SCREEN_SAVER = 129,
     KF_SHUTDOWN = 255,
 };
 

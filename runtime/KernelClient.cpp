@@ -135,6 +135,17 @@ bool stackWindowAt(int place, uint8_t& vector, uint8_t& window) {
     return v != 0;
 }
 
+IdleTime idleTime() {
+    kernelCall(KF_IDLE_TIME);
+    auto [seconds, inputs] = popFromStart<2>();
+    return {seconds, inputs};
+}
+
+void screenSaverShown(bool shown) {
+    pushFromStart({shown ? 1 : 0});
+    kernelCall(KF_SCREEN_SAVER);
+}
+
 int isWindowCovered(int window) {
     pushFromStart({runtime().ownVector, window});
     kernelCall(KF_WINDOW_COVERED);

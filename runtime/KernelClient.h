@@ -72,6 +72,17 @@ int isWindowCovered(int window);
 // The window at `place` of the stack, 0 the back (kernel function 127); false past the front.
 bool stackWindowAt(int place, uint8_t& vector, uint8_t& window);
 
+// How long the user has left the machine alone (kernel function 128): seconds since the last
+// key, button change or pointer move, and a count of those inputs that changes with each.
+struct IdleTime {
+    int seconds = 0;
+    int inputs = 0;
+};
+IdleTime idleTime();
+// A screen saver holds the screen (kernel function 129): until it is given back, every key
+// only counts as input, Esc too.
+void screenSaverShown(bool shown);
+
 uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 // Whether the pointer stands in the rectangle as the kernel last said, whichever window has the
 // input: for a drawing that must hide the pointer it would draw over, also in a covered window

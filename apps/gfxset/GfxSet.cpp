@@ -4,9 +4,11 @@
 // to the next one: the drivers are the programs of the driver's folder); the "Background"
 // page chooses the desktop's colour, pattern and lines from the palette, with a preview; the
 // "Colors" page lists the Colors keys, what each colours and how it is read, and chooses them
-// from the palette, with a small window in the chosen colours. Apply stores what was changed
-// and says so on the page, a new look painted by the desktop at once and new colours taken by
-// every window before it is drawn again; Ok does the same and ends the program once it is
+// from the palette, with a small window in the chosen colours; the "Screensaver" page turns
+// the desktop's screen saver on or off and chooses its wait and picture (SaverPage). Apply
+// stores what was changed and says so on the page, a new look painted by the desktop at once
+// and new colours taken by every window before it is drawn again; Ok does the same and ends
+// the program once it is
 // stored; Cancel and the close box end it and change nothing.
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "ColourKeys.h"
 #include "DriverLine.h"
 #include "DriverList.h"
+#include "SaverPage.h"
 #include "Settings.h"
 #include "lib/GraphicsClient.h"
 #include "lib/RegistryStore.h"
@@ -405,6 +408,7 @@ void pollBackgroundPage() {
 }
 
 constexpr int TAB_BACKGROUND = 1;
+constexpr int TAB_SAVER = 3;
 
 void drawPage(int tab) {
     if (tab == 0)
@@ -413,6 +417,10 @@ void drawPage(int tab) {
         drawBackgroundPage(tabs.x, tabs.y);
     else if (tab == TAB_COLORS)
         drawColorsPage(tabs.x, tabs.y);
+    else if (tab == TAB_SAVER) {
+        gfxset::saverpage::draw(tabs.x, tabs.y);
+        drawStatus();
+    }
     else if (tab > 0 && tab < TAB_COUNT)
         placeholders[tab].draw();
 }
@@ -435,6 +443,9 @@ void drawStatus() {
     if (tabs.selected == 0) drawPageLine(tabs.x + 25, tabs.y + 176, 250, status, 0);
     if (tabs.selected == TAB_BACKGROUND) drawPageLine(tabs.x + 25, tabs.y + 198, 250, status, 0, tabs.face);
     if (tabs.selected == TAB_COLORS) drawPageLine(tabs.x + 20, tabs.y + COLOURS_STATUS_DY, 285, status, 0, tabs.face);
+    if (tabs.selected == TAB_SAVER)
+        drawPageLine(tabs.x + gfxset::saverpage::STATUS_DX, tabs.y + gfxset::saverpage::STATUS_DY, 250, status, 0,
+                     tabs.face);
 }
 
 void writeNumber(char* out, int n) {
@@ -455,7 +466,8 @@ struct Change {
     const char* old;
     bool kernelCopy;
 };
-constexpr size_t MOST_CHANGES = 5 + COLOUR_KEY_COUNT;
+constexpr size_t SAVER_CHANGES = 3; // the saver's switch, its minutes and its picture
+constexpr size_t MOST_CHANGES = 5 + SAVER_CHANGES + COLOUR_KEY_COUNT;
 
 bool coloursChanged() {
     for (int k = 0; k < COLOUR_KEY_COUNT; ++k)
@@ -485,6 +497,10 @@ bool apply() {
     if (chosenLook.pattern != storedLook.pattern)
         add(gfxset::PATTERN_KEY, gfxset::PATTERNS[chosenLook.pattern], gfxset::PATTERNS[storedLook.pattern]);
     if (chosenLook.lines != storedLook.lines) add(gfxset::LINES_KEY, lines, oldLines);
+    RegistryStore::Setting saverSettings[SAVER_CHANGES];
+    const char* saverOlds[SAVER_CHANGES];
+    const size_t saverCount = gfxset::saverpage::changes(saverSettings, saverOlds, SAVER_CHANGES);
+    for (size_t i = 0; i < saverCount; ++i) add(saverSettings[i].keyPath, saverSettings[i].value, saverOlds[i]);
     if (chosenDriver >= 0 && chosenDriver != storedDriver && drivers.pathOf(chosenDriver, driverPath, sizeof driverPath))
         add(gfxset::DRIVER_KEY, driverPath, nullptr, false);
     for (int k = 0; k < COLOUR_KEY_COUNT && coloursRead; ++k) {
@@ -509,9 +525,11 @@ bool apply() {
     }
     storedMode = chosenMode;
     if (chosenDriver >= 0) storedDriver = chosenDriver;
-    if (!(chosenLook == storedLook)) {
+    const bool saverChanged = gfxset::saverpage::changed();
+    gfxset::saverpage::stored();
+    if (!(chosenLook == storedLook) || saverChanged) {
         storedLook = chosenLook;
-        desktopCall(EV_LOOK_CHANGED);
+        desktopCall(EV_LOOK_CHANGED); // the desktop reads its look and its saver's keys again
     }
     if (coloursChanged()) {
         for (int k = 0; k < COLOUR_KEY_COUNT; ++k) {
@@ -581,6 +599,7 @@ void onCreate() {
     previewButton.init();
     previewButton.setCaption("Ok");
     findDrivers();
+    gfxset::saverpage::load();
     layoutAndRedraw();
 }
 
@@ -597,6 +616,7 @@ void onSlice() {
     pollDriver();
     if (tabs.selected == TAB_BACKGROUND) pollBackgroundPage();
     if (tabs.selected == TAB_COLORS) pollColorsPage();
+    if (tabs.selected == TAB_SAVER) gfxset::saverpage::poll(tabs.x, tabs.y);
 }
 
 } // namespace

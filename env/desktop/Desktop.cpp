@@ -12,6 +12,7 @@
 #include "Menu.h"
 #include "PointerGuard.h"
 #include "ProgramList.h"
+#include "ScreenSaver.h"
 #include "Shell.h"
 #include "TaskBar.h"
 #include "Tasks.h"
@@ -39,6 +40,7 @@ ProgramList programs;
 Menu menu;
 Tasks tasks;
 TaskBar taskBar;
+ScreenSaver saver;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
 bool coloursPending = false; // the Colors keys changed: every window takes them before the repaint
 
@@ -220,7 +222,7 @@ void programStarted() {
         logLine("Desktop: no room left on the task bar for program (%s)", name);
         return;
     }
-    taskBar.drawButtons(layout, tasks);
+    if (!saver.running()) taskBar.drawButtons(layout, tasks);
     dialogs::programsChanged(tasks);
 }
 
@@ -238,7 +240,7 @@ void desktopMessage() {
     char text[MESSAGE_CHARS + 1];
     popString(text, sizeof text);
     taskBar.message.show(text);
-    taskBar.drawMessage(layout);
+    if (!saver.running()) taskBar.drawMessage(layout); // else drawn when the saver ends
 }
 
 void onCreate() {
@@ -247,6 +249,7 @@ void onCreate() {
     const uint16_t maxY = gfxMaxY();
     layout = computeLayout(maxX, maxY);
     loadLook();
+    saver.load();
     programs.load();
     setWorkArea(layout.workArea);
     // The screen where no window is belongs to the desktop: its background, the task bar.
@@ -276,7 +279,32 @@ void takeColoursEverywhere() {
     dialogs::takeColours();
 }
 
+// The screen saver's part of the slice: true while it holds the screen, the slice of its end
+// included, so that the input that ended it does nothing else.
+bool saverHoldsTheScreen() {
+    switch (saver.poll()) {
+    case SaverStep::Start:
+        menu.drop(); // painted over; the stack has room for the saver
+        saver.start(layout.screen);
+        return true;
+    case SaverStep::End:
+        saver.end();
+        repaintPending = false;
+        leftWasDown = false;
+        return true;
+    case SaverStep::None: break;
+    }
+    if (!saver.running()) return false;
+    if (repaintPending) { // a window went and put back what it covered
+        repaintPending = false;
+        saver.paint();
+    }
+    saver.animate();
+    return true;
+}
+
 void onSlice() {
+    if (saverHoldsTheScreen()) return;
     if (repaintPending) {
         repaintPending = false;
         if (coloursPending) takeColoursEverywhere();
@@ -303,6 +331,10 @@ void onSlice() {
 
 // Paints all anew; an open menu is dropped, since the screen it kept is painted over.
 void onRedraw() {
+    if (saver.running()) {
+        saver.paint();
+        return;
+    }
     menu.drop();
     paintDesktop();
     dialogs::redraw();
@@ -315,6 +347,7 @@ void onRaise(unsigned char window) { dialogs::raise(window); }
 int onCloseQuery() { return 0; }
 
 void onUnload() {
+    if (saver.running()) screenSaverShown(false); // the kernel's keys are its own again
     menu.under.release();
     dialogs::closeAll();
 }
@@ -326,6 +359,7 @@ void onDesktopEvent(unsigned char code) {
     case EV_PROGRAM_ENDED: programEnded(); break;
     case EV_LOOK_CHANGED:
         loadLook();
+        saver.load();
         repaintPending = true; // at the start of the next slice, in the stack's order
         break;
     case EV_COLOURS_CHANGED:

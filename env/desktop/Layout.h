@@ -18,7 +18,7 @@ constexpr int TEXT_INSET = 6; // room left and right of a label
 constexpr int ICON_SIDE = 16;
 
 // The desktop's windows by their numbers in the kernel's window stack.
-enum StackWindow : uint8_t { STACK_ABOUT = 1, STACK_LOG_VIEWER = 2, STACK_QUESTION = 3, STACK_MENU = 4 };
+enum StackWindow : uint8_t { STACK_ABOUT = 1, STACK_LOG_VIEWER = 2, STACK_QUESTION = 3, STACK_MENU = 4, STACK_SAVER = 5 };
 
 struct Layout {
     Rect screen;

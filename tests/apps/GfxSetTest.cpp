@@ -588,4 +588,115 @@ TEST_F(GfxSetMode, TheDriverBoxOffersTheFoldersDriversAndStoresTheOneChosenForTh
     EXPECT_EQ(trace.find("at the next start", next), std::string::npos);
 }
 
+// ---- the screen saver -------------------------------------------------------------------
+
+// The Screensaver page: the switch row, "-" and "+" beside the minutes, the picture row.
+const std::string SAVER_TAB = click(398, 89), SWITCH_ROW = click(TX + 41, TY + 58), LESS = click(TX + 87, TY + 76),
+                  MORE = click(TX + 171, TY + 76), PICTURE_ROW = click(TX + 41, TY + 94);
+
+class GfxSetSaver : public GfxSetMode {
+protected:
+    // The assembled drive's registry file with the saver's three values in place of its own.
+    std::string withSaver(const std::string& on, const std::string& minutes, const std::string& picture) const {
+        std::string text = readFile(fs::path(MORVEL_DRIVE) / "MORVEL" / "DATA" / "MORVEL.REG");
+        for (auto [from, to] : {std::pair<std::string, std::string>{",Screen Saver,= Off,", ",Screen Saver,= " + on + ","},
+                                {",Saver Minutes,= 5,", ",Saver Minutes,= " + minutes + ","},
+                                {",Saver Picture,= Blank,", ",Saver Picture,= " + picture + ","}}) {
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        return text;
+    }
+};
+
+// From the minutes stored, the clicks on "-" and "+", and Ok: the file the next boot reads.
+// The wait stays within 1 to 60; each row stores only what it shows.
+TEST_F(GfxSetSaver, RowsChangedAndStoredWithOk) {
+    struct Case {
+        const char* stored;
+        std::string clicks;
+        const char *on, *minutes, *picture;
+    };
+    const Case cases[] = {
+        {"5", SWITCH_ROW + MORE + MORE, "On", "7", "Blank"},
+        {"5", LESS + PICTURE_ROW, "Off", "4", "Bouncing Box"},
+        {"1", LESS + SWITCH_ROW + SWITCH_ROW + SWITCH_ROW, "On", "1", "Blank"},
+        {"60", MORE + MORE + PICTURE_ROW + PICTURE_ROW, "Off", "60", "Blank"},
+        {"59", MORE + MORE + LESS, "Off", "59", "Blank"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " -> " + c.on + " " + c.minutes + " " + c.picture);
+        SetUp();
+        testing_support::writeFile(reg(), withSaver("Off", c.stored, "Blank"));
+        const std::string expected = withSaver(c.on, c.minutes, c.picture);
+        run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + SAVER_TAB + c.clicks + OK + SHUT_DOWN);
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(registry(), expected);
+        const bool changed = expected != withSaver("Off", c.stored, "Blank");
+        EXPECT_EQ(trace.find("> 0x91 code=13 target=0x92") != std::string::npos, changed) << "the desktop told";
+    }
+}
+
+// Apply stores and says so on the page, the desktop told at once; the page then shows what is
+// stored, in the kernel's copy too.
+TEST_F(GfxSetSaver, AppliedItIsStoredAndToldOnThePage) {
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + SAVER_TAB + ASIDE + shot("page") + SWITCH_ROW + LESS +
+        PICTURE_ROW + ASIDE + shot("chosen") + APPLY + ASIDE + shot("applied") + CANCEL + startFromMenu(MENU_ENTRY) +
+        SAVER_TAB + ASIDE + shot("again") + CANCEL + SHUT_DOWN);
+    EXPECT_EQ(registry(), withSaver("On", "4", "Bouncing Box"));
+    EXPECT_NE(trace.find("Settings stored."), std::string::npos);
+    EXPECT_NE(trace.find("> 0x91 code=13 target=0x92"), std::string::npos);
+    EXPECT_GT(differingIn(picture("page"), picture("chosen"), TX + 15, TY + 35, TX + 305, TY + 125), 0);
+    EXPECT_EQ(differingIn(picture("chosen"), picture("again"), TX + 15, TY + 35, TX + 305, TY + 125), 0)
+        << "opened again, the page shows what was stored";
+    EXPECT_GT(differingIn(picture("applied"), picture("chosen"), TX + 25, TY + 198, TX + 275, TY + 210), 0)
+        << "the outcome on the page";
+}
+
+// What Apply stored is what the next Apply starts from: turned on and applied, then off and
+// applied again, the file is as it was and the desktop was told both times.
+TEST_F(GfxSetSaver, TheSecondApplyStoresTheWayBack) {
+    const std::string before = registry();
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + SAVER_TAB + SWITCH_ROW + APPLY + SWITCH_ROW + APPLY + CANCEL +
+        SHUT_DOWN);
+    EXPECT_EQ(registry(), before);
+    const size_t on = trace.find("|[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,.On.");
+    ASSERT_NE(on, std::string::npos);
+    EXPECT_NE(trace.find("|[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,.Off.", on), std::string::npos);
+    const size_t told = trace.find("> 0x91 code=13 target=0x92");
+    ASSERT_NE(told, std::string::npos);
+    EXPECT_NE(trace.find("> 0x91 code=13 target=0x92", told + 1), std::string::npos);
+}
+
+// Cancel and the close box: nothing is set or stored.
+TEST_F(GfxSetSaver, ChosenAndCancelledChangesNothing) {
+    const std::string before = registry();
+    for (const std::string& end : {CANCEL, CLOSE_BOX}) {
+        run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + SAVER_TAB + SWITCH_ROW + MORE + PICTURE_ROW + end +
+            SHUT_DOWN);
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(registry(), before);
+        EXPECT_EQ(trace.find("> 0x91 code=56"), std::string::npos) << "the kernel's copy was changed";
+        EXPECT_EQ(trace.find("> 0x91 code=13 target=0x92"), std::string::npos);
+    }
+}
+
+// A registry file that cannot be written: the page says why, the kernel's copy goes back to
+// what the file holds and the desktop is not told, so no saver starts.
+TEST_F(GfxSetSaver, AStoreThatFailsIsToldAndTheKernelsCopyGoesBack) {
+    const std::string before = registry();
+    fs::permissions(reg(), fs::perms::owner_read);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + SAVER_TAB + SWITCH_ROW + APPLY + ASIDE + "wait 65000\n" +
+        shot("told") + CANCEL + SHUT_DOWN);
+    fs::permissions(reg(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(registry(), before);
+    EXPECT_NE(trace.find("Not stored: Permission denied"), std::string::npos);
+    EXPECT_EQ(trace.find("> 0x91 code=13 target=0x92"), std::string::npos);
+    const size_t set = trace.find("|[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,.On.");
+    ASSERT_NE(set, std::string::npos) << "the kernel's copy was set first";
+    EXPECT_NE(trace.find("|[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,.Off.", set), std::string::npos);
+    EXPECT_GT(taskButtonPixels(picture("told")), 0) << "no saver over the panel";
+}
+
 } // namespace

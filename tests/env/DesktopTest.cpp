@@ -81,6 +81,12 @@ struct Stage {
     // none, so that the task bar keeps its own idea).
     int windowInput = 1;
     int stackFront = 0;
+    // The user's absence as the kernel counts it (function 128), and the windows the desktop
+    // showed in the stack (function 120: window, left, top, right, bottom) and put away (121).
+    int idleSeconds = 0, inputs = 0;
+    std::vector<int> saverShown; // each value of function 129
+    std::vector<std::array<int, 5>> shown;
+    std::vector<int> gone;
 };
 Stage stage;
 
@@ -132,7 +138,19 @@ Reply kernelFunction(uint8_t fn) {
         stage.started.emplace_back(popString());
         if (stage.duringStart) stage.duringStart();
         return {};
-    case KF_WINDOW_SHOWN: return {{}, {0}};
+    case KF_WINDOW_SHOWN: {
+        std::array<int, 5> w;
+        popValue(); // the vector
+        for (int& v : w) v = int16_t(popValue());
+        stage.shown.push_back(w);
+        return {{}, {0}};
+    }
+    case KF_WINDOW_GONE:
+        popValue();
+        stage.gone.push_back(popValue());
+        return {};
+    case KF_IDLE_TIME: return {{}, {stage.idleSeconds, stage.inputs}};
+    case KF_SCREEN_SAVER: stage.saverShown.push_back(popValue()); return {};
     case KF_WINDOW_INPUT: return {{}, {stage.windowInput, 0, 0}};
     case KF_WINDOW_COVERED: return {{}, {0}};
     case KF_STACK_WINDOW: return {{}, {0, 0}}; // no window in the stack: the task bar's pile rules
@@ -1219,5 +1237,177 @@ TEST_F(DesktopTaskButtonTest, EndedProgramsButtonLeavesThePlainBar) {
     EXPECT_EQ(screen(), before);
 }
 
+
+// The screen saver, with its keys in the desktop's section and the kernel's idle time.
+class DesktopSaverTest : public DesktopTest {
+protected:
+    void useSaver(const std::string& on, const std::string& minutes, const std::string& picture) {
+        stage.registry[DESKTOP_KEY + "Screen Saver,"] = on;
+        stage.registry[DESKTOP_KEY + "Saver Minutes,"] = minutes;
+        stage.registry[DESKTOP_KEY + "Saver Picture,"] = picture;
+    }
+    // A slice after `seconds` without input.
+    void idleFor(int seconds) {
+        stage.idleSeconds = seconds;
+        slice();
+    }
+    // The saver's bar over the whole screen in black, from `from` on.
+    const Drawn* blackScreen(size_t from) const {
+        for (size_t i = from; i < stage.drawn.size(); ++i) {
+            const Drawn& d = stage.drawn[i];
+            if (d.op == GfxOp::Bar && d.v[0] == 0 && d.v[1] == 0 && d.v[2] == stage.maxX && d.v[3] == stage.maxY &&
+                d.v[5] == 0)
+                return &d;
+        }
+        return nullptr;
+    }
+    static constexpr int SAVER_WINDOW = 5 | WINDOW_TAKES_EVERY_PRESS;
+};
+
+// Whether the saver has started after a slice that many seconds idle, by the keys' values; a
+// value that is not one keeps the default (off, 5 minutes) with a log line.
+TEST_F(DesktopSaverTest, StartsAfterItsMinutesByItsKeys) {
+    struct Case {
+        const char* on;
+        const char* minutes;
+        int seconds;
+        bool starts;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"On", "2", 119, false, nullptr},
+        {"On", "2", 120, true, nullptr},
+        {" on ", "60", 3600, true, nullptr},
+        {"On", "60", 3599, false, nullptr},
+        {"Off", "1", 65000, false, nullptr},
+        {"", "1", 600, false, nullptr},
+        {"On", "", 299, false, nullptr},
+        {"On", "", 300, true, nullptr},
+        {"On", "0", 299, false, "Desktop: the key Saver Minutes holds (0), not a number of minutes from 1 to 60; its "
+                                 "default is kept"},
+        {"Yes", "1", 600, false, "Desktop: the key Screen Saver holds (Yes), not On or Off; its default is kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on) + " " + c.minutes + " " + std::to_string(c.seconds));
+        stage = Stage{};
+        useSaver(c.on, c.minutes, "Blank");
+        startDesktop();
+        idleFor(c.seconds);
+        EXPECT_EQ(!stage.shown.empty(), c.starts);
+        EXPECT_EQ(blackScreen(0) != nullptr, c.starts);
+        const bool logged = c.logged != nullptr &&
+                            std::find(stage.log.begin(), stage.log.end(), std::string(c.logged)) != stage.log.end();
+        EXPECT_EQ(logged, c.logged != nullptr) << (c.logged ? c.logged : "");
+        event(EV_UNLOAD);
+    }
+}
+
+// Started, the saver is a window in front of everything that takes every press, the pointer
+// hidden before the screen goes black; nothing of the desktop draws over it, not the clock nor
+// a message; a key and the next input end it: the key taken and not acted on, the window gone,
+// everything painted anew and the pointer shown again.
+TEST_F(DesktopSaverTest, TakesTheScreenAndGivesItBackOnTheNextInputWhichDoesNothingElse) {
+    useSaver("On", "1", "Blank");
+    startDesktop();
+    announce("Alpha", 0x93);
+    stage.inputs = 700;
+    idleFor(59);
+    ASSERT_TRUE(stage.shown.empty());
+    const size_t mark = stage.drawn.size();
+    idleFor(60);
+    ASSERT_EQ(stage.shown.size(), 1u);
+    EXPECT_EQ(stage.shown[0], (std::array<int, 5>{SAVER_WINDOW, 0, 0, 639, 479}));
+    const Drawn* black = blackScreen(mark);
+    ASSERT_NE(black, nullptr);
+    EXPECT_LT(stepOf("k120"), black->step) << "in the stack before it draws";
+    EXPECT_LT(stepOf("k129"), black->step) << "the kernel told that every key only wakes it";
+    EXPECT_EQ(stage.saverShown, std::vector<int>{1});
+    EXPECT_FALSE(stage.pointerShown);
+
+    const size_t still = stage.drawn.size();
+    for (int minute = 0; minute < 3; ++minute) {
+        machine->clock().advance(60'000'000);
+        idleFor(120 + 60 * minute);
+    }
+    resetCursor();
+    pushString("Backup done");
+    event(EV_DESKTOP_MESSAGE);
+    EXPECT_EQ(stage.drawn.size(), still) << "neither the clock nor the message over the saver";
+    EXPECT_TRUE(stage.forwarded.empty()) << "no program asked to draw";
+
+    pressKey(0, 59); // F1, the about box where the desktop reads keys
+    stage.inputs = 701;
+    const size_t ended = stage.drawn.size();
+    stage.functions.clear();
+    idleFor(0);
+    EXPECT_EQ(stage.gone, std::vector<int>{5});
+    EXPECT_EQ(stage.saverShown, (std::vector<int>{1, 0})) << "the kernel's keys its own again";
+    EXPECT_TRUE(stage.keys.empty()) << "the key is taken";
+    EXPECT_TRUE(paintedWholeScreen(ended));
+    EXPECT_NE(lastText("Backup done", ended), nullptr) << "the message that came meanwhile";
+    EXPECT_EQ(stage.forwarded, (std::vector<std::pair<int, int>>{{0x93, EV_REDRAW}})) << "the program drawn again";
+    EXPECT_TRUE(stage.pointerShown);
+    EXPECT_EQ(stage.functions.back(), 4) << "the pointer shown last";
+    idleFor(1);
+    idleFor(2);
+    EXPECT_EQ(lastText("About Morvel", ended), nullptr) << "the key that ended it opened nothing";
+    EXPECT_EQ(stage.shown.size(), 1u) << "and it does not start again before its minutes";
+}
+
+// A program that ends under the saver puts back what its window covered: the saver paints
+// itself again. A redraw of the desktop paints the saver, not the desktop.
+TEST_F(DesktopSaverTest, PaintsItselfAgainOverWhatAnEndingProgramPutBack) {
+    useSaver("On", "1", "Blank");
+    startDesktop();
+    announce("Alpha", 0x93);
+    idleFor(60);
+    programEnded(0x93);
+    size_t mark = stage.drawn.size();
+    idleFor(61);
+    EXPECT_NE(blackScreen(mark), nullptr);
+    EXPECT_FALSE(paintedWholeScreen(mark));
+    mark = stage.drawn.size();
+    idleFor(62);
+    EXPECT_EQ(stage.drawn.size(), mark) << "once";
+    event(EV_REDRAW);
+    EXPECT_NE(blackScreen(mark), nullptr);
+    EXPECT_EQ(backgroundBar(mark), nullptr);
+    event(EV_UNLOAD);
+    EXPECT_EQ(stage.saverShown, (std::vector<int>{1, 0})) << "ended under the saver, the kernel's keys its own again";
+}
+
+// The bouncing box: drawn where it starts in red; every 50 ms of the time of day it takes a
+// step, its old place made black first; within the 50 ms nothing is drawn.
+TEST_F(DesktopSaverTest, TheBoxStepsEveryFiftyMilliseconds) {
+    useSaver("On", "1", "Bouncing Box");
+    startDesktop();
+    idleFor(60);
+    const Drawn* first = lastOp(GfxOp::Bar);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->v, (std::vector<int>{249, 183, 288, 222, 1, 39}));
+    size_t mark = stage.drawn.size();
+    machine->clock().advance(40'000);
+    idleFor(60);
+    EXPECT_EQ(stage.drawn.size(), mark) << "40 ms";
+    machine->clock().advance(10'000);
+    idleFor(60);
+    ASSERT_EQ(count(GfxOp::Bar, mark), 2u);
+    EXPECT_EQ(stage.drawn[mark].v, (std::vector<int>{249, 183, 288, 222, 1, 0})) << "the old place black";
+    EXPECT_EQ(lastOp(GfxOp::Bar)->v, (std::vector<int>{253, 187, 292, 226, 1, 39}));
+}
+
+// Graphics Settings' Apply tells the desktop the look changed: the saver's keys are read again.
+TEST_F(DesktopSaverTest, ReadsItsKeysAgainWhenTheLookChanged) {
+    useSaver("Off", "1", "Blank");
+    startDesktop();
+    idleFor(600);
+    EXPECT_TRUE(stage.shown.empty());
+    useSaver("On", "10", "Blank");
+    event(EV_LOOK_CHANGED);
+    idleFor(599);
+    EXPECT_TRUE(stage.shown.empty());
+    idleFor(600);
+    EXPECT_EQ(stage.shown.size(), 1u);
+}
 
 } // namespace

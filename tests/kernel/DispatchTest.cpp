@@ -66,7 +66,7 @@ TEST_F(DispatchTest, CallsForOtherVectorsAreForwardedUntouched) {
 TEST_F(DispatchTest, EveryUnknownNumberShowsTheBoxAndTheAcceptedOnesDoNothing) {
     for (int n = 0; n < 256; ++n) {
         bool accepted = acceptedWithoutAction(uint8_t(n));
-        bool unknown = n == 0 || n == 38 || (n >= 44 && n <= 47) || (n >= 57 && n <= 119) || (n >= 128 && n <= 199) || (n >= 201 && n <= 254);
+        bool unknown = n == 0 || n == 38 || (n >= 44 && n <= 47) || (n >= 57 && n <= 119) || (n >= 130 && n <= 199) || (n >= 201 && n <= 254);
         if (!accepted && !unknown) continue;
         if (accepted) {
             driver().requests.clear();

@@ -89,6 +89,13 @@ TEST_F(DriveRegistry, HoldsTheDesktopsProgramMenu) {
     EXPECT_THAT(Registry::lookup("[HKEY_LOCAL_MACHINE]|[Desktop],Program7,"), ::testing::HasSubstr("not found"));
 }
 
+// The screen saver is off until the user turns it on; its wait and picture are there to change.
+TEST_F(DriveRegistry, HoldsTheScreenSaversKeys) {
+    EXPECT_STREQ(Registry::lookup("[HKEY_LOCAL_MACHINE]|[Desktop],Screen Saver,"), "Off");
+    EXPECT_STREQ(Registry::lookup("[HKEY_LOCAL_MACHINE]|[Desktop],Saver Minutes,"), "5");
+    EXPECT_STREQ(Registry::lookup("[HKEY_LOCAL_MACHINE]|[Desktop],Saver Picture,"), "Blank");
+}
+
 TEST_F(DriveRegistry, NamesTheKernelsDataFilesOfTheDrive) {
     auto pointer = hostPath(Registry::lookup("[HKEY_LOCAL_MACHINE]|[Config]|[Controller],Mouse Pointer,"));
     ASSERT_TRUE(std::filesystem::exists(pointer)) << pointer;

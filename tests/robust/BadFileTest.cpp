@@ -62,11 +62,11 @@ constexpr const char* NO_PICTURE = "F Program (Did You Know) could not load his 
 constexpr const char* PICTURE_ERROR = "F Program (Did You Know) caused an error while loading up his image.";
 
 // The registry's key for the font, then the pointer file's, come first; a registry without
-// them names the missing section where the open of the file fails. Truncated rows keep the
+// them names the missing section or key where the open of the file fails. Truncated rows keep the
 // first third of the file; garbage has the file's own length.
 const Row ROWS[] = {
     {REG, Damage::Truncated, KERNEL_REFUSED, Channel::Screen,
-     "Could not find mouse file Subfunction [Controller] not found in registery"},
+     "Could not find mouse file Subfunction ,Mouse Pointer,= not found in registery"},
     {REG, Damage::Empty, KERNEL_REFUSED, Channel::Screen,
      "Could not find font file: Subfunction [HKEY_LOCAL_MACHINE] not found in registery"},
     {REG, Damage::Oversized, KERNEL_REFUSED, Channel::Screen, "Error Opening Registry", TOO_LONG_REG},

@@ -51,7 +51,7 @@ struct Shot {
 
 // What a script sets up and what it shoots; `problem` says what is wrong with it.
 struct Script {
-    std::string resolution, autorun, background;
+    std::string resolution, autorun, background, saver;
     std::string driverCopy; // a copy of the graphics driver beside it, under this name
     std::vector<std::pair<std::string, std::string>> colours; // Colors,N and the value it holds
     int exitStatus = 0;
@@ -71,7 +71,7 @@ Script readScript(const std::string& name, const std::string& text) {
             const std::vector<std::string> w = words(line.substr(2));
             if (w.size() != 2) {
                 s.problem = where + "a set-up line is \"#: resolution MODE\", \"#: autorun PATH\", "
-                                    "\"#: background COLOUR\" or \"#: exit N\"";
+                                    "\"#: background COLOUR\", \"#: saver MINUTES\" or \"#: exit N\"";
                 return s;
             }
             if (w[0] == "resolution") {
@@ -92,6 +92,9 @@ Script readScript(const std::string& name, const std::string& text) {
                        eq + 1 < w[1].size() && w[1].find_first_not_of("0123456789=") == std::string::npos &&
                        w[1].size() < 8 && w[1].find('=', eq + 1) == std::string::npos) {
                 s.colours.emplace_back(w[1].substr(0, eq), w[1].substr(eq + 1));
+            } else if (w[0] == "saver" && w[1].find_first_not_of("0123456789") == std::string::npos &&
+                       w[1].size() < 3 && std::stoi(w[1]) >= 1 && std::stoi(w[1]) <= 60) {
+                s.saver = w[1];
             } else if (w[0] == "exit" && w[1].find_first_not_of("0123456789") == std::string::npos && w[1].size() < 4) {
                 s.exitStatus = std::stoi(w[1]);
             } else {
@@ -231,6 +234,10 @@ public:
             const fs::path folder = drive / "MORVEL" / "DATA" / "DRIVERS" / "GRAPH";
             fs::copy_file(folder / "VGA.EXE", folder / script.driverCopy);
         }
+        if (!script.saver.empty()) {
+            ASSERT_EQ(setRegistry(reg, "Screen Saver", "On"), "");
+            ASSERT_EQ(setRegistry(reg, "Saver Minutes", script.saver), "");
+        }
         if (!script.autorun.empty()) {
             std::string path = script.autorun;
             std::replace(path.begin(), path.end(), '\\', '/');
@@ -337,7 +344,7 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
 
 TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
     const Script s = readScript("s", "#: resolution 800x600x256\n#: autorun PROBES\\X.EXE\nwait 5\n#: exit 3\n"
-                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n"
+                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n#: saver 7\n"
                                      "#: driver ALT.EXE\n#: colour 2=12\n#: colour 11=203\n");
     EXPECT_EQ(s.problem, "");
     EXPECT_EQ(s.driverCopy, "ALT.EXE");
@@ -346,6 +353,7 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
     EXPECT_EQ(s.autorun, "PROBES\\X.EXE");
     EXPECT_EQ(s.exitStatus, 3);
     EXPECT_EQ(s.background, "0");
+    EXPECT_EQ(s.saver, "7");
     ASSERT_EQ(s.shots.size(), 2u);
     EXPECT_EQ(s.shots[0].line, 5);
     EXPECT_EQ(s.shots[0].stem(), "01-a");
@@ -368,6 +376,8 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
         {"#: colour A=12\n", "s.scr:1: unknown set-up line"},
         {"#: driver ALT.TXT\n", "s.scr:1: unknown set-up line"},
         {"#: driver TOOLONGNAME.EXE\n", "s.scr:1: unknown set-up line"},
+        {"#: saver 0\n", "s.scr:1: unknown set-up line"},
+        {"#: saver 61\n", "s.scr:1: unknown set-up line"},
         {"#: autorun PROBES\\..\\..\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"#: autorun C:\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},
         {"shot a.bmp\n", "s.scr:1: a shot names a plain file NAME.png"},
