@@ -42,6 +42,7 @@ Tasks tasks;
 TaskBar taskBar;
 ScreenSaver saver;
 bool repaintPending = false; // a window went away: the next slice repaints the screen
+bool coloursPending = false; // the Colors keys changed: every window takes them before the repaint
 
 // A place of the kernel's window stack, as the repaint reads it.
 struct StackPlace {
@@ -270,6 +271,14 @@ void followStack() {
     if (news.repaintOwed) repaintEverything();
 }
 
+// Every program, shown or hidden, and the desktop's own open windows read the Colors keys
+// again, so that the repaint draws them all in the new colours.
+void takeColoursEverywhere() {
+    coloursPending = false;
+    for (int i = 0; i < tasks.count; ++i) sendEvent(tasks.items[i].vector, EV_COLOURS_CHANGED);
+    dialogs::takeColours();
+}
+
 // The screen saver's part of the slice: true while it holds the screen, the slice of its end
 // included, so that the input that ended it does nothing else.
 bool saverHoldsTheScreen() {
@@ -298,6 +307,7 @@ void onSlice() {
     if (saverHoldsTheScreen()) return;
     if (repaintPending) {
         repaintPending = false;
+        if (coloursPending) takeColoursEverywhere();
         repaintEverything();
     }
     taskBar.tickClock(layout);
@@ -351,6 +361,10 @@ void onDesktopEvent(unsigned char code) {
         loadLook();
         saver.load();
         repaintPending = true; // at the start of the next slice, in the stack's order
+        break;
+    case EV_COLOURS_CHANGED:
+        coloursPending = true;
+        repaintPending = true;
         break;
     default: break;
     }
