@@ -74,6 +74,20 @@ size_t append(char* out, size_t size, size_t at, const char* text) {
 
 } // namespace
 
+bool storedValue(const char* keyPath, char* out, size_t size, char* buffer, size_t bufferBytes) {
+    if (size == 0) return false;
+    out[0] = '\0';
+    size_t length = 0;
+    if (buffer == nullptr || bufferBytes < TEXT_BYTES + 1 || readText(buffer, length).outcome != Outcome::Stored)
+        return false;
+    const RegistryText::Place place = RegistryText::find(buffer, keyPath);
+    if (!place.found || !place.hasSeparator) return false;
+    const size_t n = place.valueLength < size - 1 ? place.valueLength : size - 1;
+    std::memcpy(out, buffer + place.valueStart, n);
+    out[n] = '\0';
+    return true;
+}
+
 Result store(const Setting* settings, size_t count, char* buffer, size_t bufferBytes) {
     if (buffer == nullptr || bufferBytes < TEXT_BYTES + 1) return failure(Outcome::CannotRead, DosError::NotEnoughMemory);
     size_t length = 0;

@@ -40,6 +40,11 @@ struct Result {
 // sets each setting in order as the kernel's update does, and stores the text.
 Result store(const Setting* settings, size_t count, char* buffer, size_t bufferBytes);
 
+// The value the file in the current directory holds for `keyPath`, as the next boot will
+// read it (at most `size` - 1 characters and a zero; `buffer` as for store). False, with `out`
+// empty, when the file cannot be read or lacks the key.
+bool storedValue(const char* keyPath, char* out, size_t size, char* buffer, size_t bufferBytes);
+
 // One line for the user: "Settings stored." or what went wrong, into `out` (at most
 // `size` - 1 characters and a zero).
 void describe(const Result& result, char* out, size_t size);

@@ -4,6 +4,7 @@
 // names match without regard to case.
 #include <cstdint>
 #include "platform/Errors.h"
+#include "platform/FarPtr.h"
 
 #pragma GCC visibility push(default)
 namespace dos {
@@ -35,6 +36,44 @@ DosError deleteFile(const char* path);
 // that exists, and a delete followed by a rename leaves a moment with no file at all.
 // A read-only `to`, a directory or a device is AccessDenied.
 DosError replaceFile(const char* from, const char* to);
+
+// File attributes, as a directory search reports them and takes them as a mask.
+constexpr uint8_t ATTRIBUTE_READ_ONLY = 0x01, ATTRIBUTE_HIDDEN = 0x02, ATTRIBUTE_SYSTEM = 0x04,
+                  ATTRIBUTE_VOLUME = 0x08, ATTRIBUTE_DIRECTORY = 0x10, ATTRIBUTE_ARCHIVE = 0x20;
+
+// What a directory search writes into the disk transfer area (INT 21h 4Eh, 4Fh): 21 bytes of
+// the search's own state, then the entry found. The name is "NAME.EXT" and a zero.
+struct [[gnu::packed]] FindRecord {
+    uint8_t search[21];
+    uint8_t attribute;
+    uint16_t time; // hours << 11 | minutes << 5 | seconds / 2
+    uint16_t date; // (year - 1980) << 9 | month << 5 | day
+    uint32_t size;
+    char name[13];
+};
+static_assert(sizeof(FindRecord) == 43);
+
+// The disk transfer area (INT 21h 1Ah, 2Fh): where a search writes its record. Each program
+// starts with the 128 bytes at offset 80h of its prefix; its parent's area comes back when it
+// ends or stays resident. A resident program searching inside an event sets an area of its
+// own first and puts the one it found back afterwards.
+void setTransferArea(FarPtr area);
+FarPtr transferArea();
+
+// The first entry of a directory that `pattern` names (INT 21h 4Eh): a path whose last part may
+// hold "?" (any one character, or none at the end of the name or the extension) and "*" (the
+// rest of the name or the extension), matched as DOS matches, its parts cut to 8 and 3
+// characters. Plain files (read-only and archived among them) are always found; directories
+// only when `attributes` holds ATTRIBUTE_DIRECTORY. The drive has no volume label, hidden or
+// system files, and "." and ".." are not listed; a host name that is not of the form
+// NAME.EXT (at most 8 and 3 characters) is no DOS name and is skipped. Entries come in the
+// order of their names, upper-cased as DOS spells them. A directory that is not there is
+// PathNotFound; no entry that matches is NoMoreFiles. The record goes to the transfer area,
+// which must hold 43 bytes.
+DosError findFirst(const char* pattern, uint8_t attributes);
+// The next entry of the search whose record the transfer area holds (INT 21h 4Fh); after the
+// last one, or for a record no search wrote, NoMoreFiles.
+DosError findNext();
 
 // The current directory as a full path, for example "C:\MORVEL" ("C:\" at the root).
 // `buffer` receives at most `size` - 1 characters and a zero.

@@ -21,6 +21,10 @@ constexpr uint8_t EV_PROGRAM_ENDED = 12;
 // To the desktop: a program changed the look keys in the registry; the desktop reads them again
 // and paints everything anew, every shown program drawing itself again in the stack's order.
 constexpr uint8_t EV_LOOK_CHANGED = 13;
+// To the desktop: a program changed the Colors keys. The desktop sends it on to every program,
+// which takes its windows' and controls' colours again (a program reads them when it sets a
+// control up), then paints everything anew as for a new look.
+constexpr uint8_t EV_COLOURS_CHANGED = 14;
 constexpr uint8_t EV_DRIVER_UNLOAD = 255;
 constexpr uint8_t ANSWER_UNLOADED = 1; // the driver's `code` after EV_DRIVER_UNLOAD
 

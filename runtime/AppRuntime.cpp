@@ -128,6 +128,10 @@ void appEventHandler(dos::Registers&) {
     case EV_PROGRAM_STARTED:
     case EV_PROGRAM_ENDED:
     case EV_LOOK_CHANGED: desktopEvent(box().code); break;
+    case EV_COLOURS_CHANGED:
+        if (theApplet.onColoursChanged) theApplet.onColoursChanged();
+        desktopEvent(box().code);
+        break;
     default: break;
     }
 }

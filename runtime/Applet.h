@@ -18,6 +18,9 @@ struct Applet {
     // A press on a covered window of the program: draw that window (0 the main one) again,
     // in front. Without it the program's redraw hook does it.
     void (*onRaise)(unsigned char window) = nullptr;
+    // The Colors keys changed: the program's windows and controls take their colours again,
+    // drawing nothing (a redraw follows). Without it nothing is reloaded.
+    void (*onColoursChanged)() = nullptr;
 };
 
 extern const Applet theApplet;

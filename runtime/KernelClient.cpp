@@ -255,6 +255,11 @@ uint8_t pointerInRect(int x1, int y1, int x2, int y2) {
     return uint8_t(x1 <= in.x && in.x <= x2 && y1 <= in.y && in.y <= y2);
 }
 
+uint8_t pointerMeets(int x1, int y1, int x2, int y2) {
+    constexpr int REACH = 24; // a pointer shape's side less one
+    return pointerInRect(x1 - REACH, y1 - REACH, x2 + REACH, y2 + REACH);
+}
+
 void cachedMousePosition(int& x, int& y) {
     x = runtime().cachedInput.x;
     y = runtime().cachedInput.y;

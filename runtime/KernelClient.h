@@ -96,6 +96,10 @@ uint8_t mouseInRect(int x1, int y1, int x2, int y2);
 // input: for a drawing that must hide the pointer it would draw over, also in a covered window
 // (whose input says the pointer is outside).
 uint8_t pointerInRect(int x1, int y1, int x2, int y2);
+// Whether the pointer's picture (up to 25 pixels square, about its hot spot) may meet the
+// rectangle, by the kernel's last position: a drawing there must hide the pointer first, or the
+// pointer's saved pixels put an old picture back when it moves.
+uint8_t pointerMeets(int x1, int y1, int x2, int y2);
 void cachedMousePosition(int& x, int& y);
 char* currentDirectory();
 uint16_t loadIcon(const char* fileName);

@@ -131,7 +131,7 @@ void Button::drawBevel(int up) {
     if (up) c = {uint8_t(face + 6), uint8_t(face - 6), uint8_t(face + 3), uint8_t(face - 3)};
     else c = {uint8_t(face - 6), uint8_t(face + 6), uint8_t(face - 3), uint8_t(face + 3)};
 #endif
-    const bool hide = pointerInRect(x, y, r, b) != 0 && isPointerVisible() != 0;
+    const bool hide = pointerMeets(x, y, r, b) != 0 && isPointerVisible() != 0;
     if (hide) hidePointer();
     gfxLine(x, y, r - 1, y, c.outerTopLeft);
     gfxLine(x, y, x, b - 1, c.outerTopLeft);

@@ -37,8 +37,14 @@ void KdeButton::setCaption(const char* text) {
     caption[length] = 0;
 }
 
+// The face is drawn with the pointer hidden when its picture may meet the button: drawn over,
+// the pointer's saved pixels would put the old face back, pointer-shaped, when it moves.
 void KdeButton::draw() {
-    if (width != 0 && height != 0) drawFace(1);
+    if (width == 0 || height == 0) return;
+    const bool hide = pointerMeets(x, y, x + width, y + height) != 0 && isPointerVisible() != 0;
+    if (hide) hidePointer();
+    drawFace(1);
+    if (hide) showPointer();
 }
 
 void KdeButton::drawFace(int up) {

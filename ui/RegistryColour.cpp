@@ -6,9 +6,7 @@
 
 namespace morvel {
 
-namespace {
-
-int decimal(const char* text) {
+int colourNumber(const char* text) {
     while (*text == ' ') ++text;
     int sign = 1;
     if (*text == '-' || *text == '+') sign = *text++ == '-' ? -1 : 1;
@@ -17,12 +15,10 @@ int decimal(const char* text) {
     return sign * value;
 }
 
-} // namespace
-
 int registryColour(int n) {
     char key[64];
     std::snprintf(key, sizeof key, "[HKEY_LOCAL_MACHINE]|[Config]|[Display]|[Colors],%d,", n);
-    return decimal(registryGet(key));
+    return colourNumber(registryGet(key));
 }
 
 } // namespace morvel

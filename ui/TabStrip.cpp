@@ -92,8 +92,8 @@ void TabStrip::drawTab(int tx, int ty, const char* caption) {
 
 void TabStrip::draw() {
     const int X = x, Y = y, R = x + width, B = y + height;
-    // Only a pointer over the strip would be drawn over.
-    const bool hide = isPointerVisible() != 0 && pointerInRect(X, Y, R, B) != 0;
+    // Only a pointer whose picture meets the strip would be drawn over.
+    const bool hide = isPointerVisible() != 0 && pointerMeets(X, Y, R, B) != 0;
     if (hide) hidePointer();
 
     gfxBar(X + 2, Y + 2, R - 2, B - 2, FILL_SOLID, face);

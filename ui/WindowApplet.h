@@ -24,12 +24,14 @@ template <Window& window> struct WindowHooks {
 };
 
 // The applet record of such an applet: its name and the lowest kernel version it accepts, its
-// set-up and slice hooks, and `redraw`, which draws the window and its controls again.
+// set-up and slice hooks, `redraw`, which draws the window and its controls again, and
+// `takeColours`, which makes them read the Colors keys again where set-up read them.
 template <Window& window>
 constexpr Applet windowApplet(const char* programName, const char* requiredVersion, void (*onCreate)(),
-                              void (*onSlice)(), void (*redraw)()) {
+                              void (*onSlice)(), void (*redraw)(), void (*takeColours)() = nullptr) {
     using Hooks = WindowHooks<window>;
-    return {programName, requiredVersion, onCreate, onSlice, redraw, Hooks::onHide, Hooks::onCloseQuery, Hooks::onUnload};
+    return {programName, requiredVersion, onCreate,    onSlice,         redraw, Hooks::onHide, Hooks::onCloseQuery,
+            Hooks::onUnload, nullptr,        nullptr,  takeColours};
 }
 
 } // namespace morvel

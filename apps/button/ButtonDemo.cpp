@@ -34,6 +34,11 @@ void onCreate() {
     layoutAndRedraw();
 }
 
+void takeColours() {
+    mainWindow.loadColors();
+    closeButton.loadColors();
+}
+
 void onSlice() {
     if (!mainWindow.onScreen) return; // hidden: nothing of it is seen
     if (mainWindow.pollClose()) requestEnd(); // the window has asked already; asking again changes nothing
@@ -53,4 +58,4 @@ void morvel::layoutAndRedraw() {
 }
 
 const morvel::Applet morvel::theApplet =
-    windowApplet<mainWindow>("KDE Button Example", "3.11", onCreate, onSlice, redraw);
+    windowApplet<mainWindow>("KDE Button Example", "3.11", onCreate, onSlice, redraw, takeColours);

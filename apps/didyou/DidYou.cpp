@@ -42,6 +42,8 @@ void onHide() {
 
 int onCloseQuery() { return 1; }
 
+void onColoursChanged() { screen.takeColours(); }
+
 void onUnload() {
     screen.window.close();
     screen.freePicture();
@@ -56,5 +58,5 @@ void morvel::layoutAndRedraw() {
 }
 
 const morvel::Applet morvel::theApplet = {
-    "Did You Know", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload,
+    "Did You Know", "3.11", onCreate, onSlice, onRedraw, onHide, onCloseQuery, onUnload, nullptr, nullptr, onColoursChanged,
 };

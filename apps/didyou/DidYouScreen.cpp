@@ -38,6 +38,14 @@ void Screen::setUp(uint32_t seed, const char* pictureFile) {
     pickTip();
 }
 
+void Screen::takeColours() {
+    window.loadColors();
+    closeButton.loadColors();
+    nextButton.loadColors();
+    previousButton.loadColors();
+    for (Label& line : tipLines) line.loadColors();
+}
+
 // Fills the block from the file through the scratch buffer. The buffer is made transparent
 // first, so that rows a short or unread file does not give show the window's colour, never
 // what the scratch buffer or the block held before.

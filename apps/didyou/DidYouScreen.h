@@ -30,6 +30,7 @@ struct Screen {
 
     // Everything of the loaded event but the first layout and drawing.
     void setUp(uint32_t seed, const char* pictureFile);
+    void takeColours(); // the window, the buttons and the tip lines read the Colors keys again
     void loadPicture(const char* pictureFile);
     void layout();
     void redraw();

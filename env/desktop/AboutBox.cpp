@@ -64,6 +64,13 @@ void AboutBox::open(const Rect& area, const Tasks& running) {
     placeAndDraw();
 }
 
+void AboutBox::takeColours() {
+    frame.takeColours();
+    for (Label& row : rows) row.loadColors();
+    ok.loadColors();
+    ok.setCaption("OK");
+}
+
 void AboutBox::refresh() {
     char text[LABEL_TEXT_CHARS + 1];
     std::snprintf(text, sizeof text, "Morvel kernel version %s", runtime().kernelVersion);

@@ -26,6 +26,7 @@ struct AboutBox {
     DialogResult key(int k); // Enter and Backspace close it
     void close();
     void release();
+    void takeColours(); // the Colors keys read again, as when it opened; draws nothing
 };
 
 } // namespace morvel::desktop

@@ -45,6 +45,7 @@ TaskBar taskBar;
 ScreenSaver saver;
 bool repaintPending = false; // the look changed: the next slice repaints the screen
 bool programWent = false;    // a program ended: by the next slice its window has put back what it covered
+bool coloursPending = false; // the Colors keys changed: every window takes them before the repaint
 
 // The kernel's window stack from the back to the front, read before anything is drawn again
 // (each draw of a window brings it in front, unless it is drawn again in its place).
@@ -301,6 +302,14 @@ void followStack() {
     if (news.repaintOwed) repaintUncovered(Rect{news.owed.left, news.owed.top, news.owed.right, news.owed.bottom});
 }
 
+// Every program, shown or hidden, and the desktop's own open windows read the Colors keys
+// again, so that the repaint draws them all in the new colours.
+void takeColoursEverywhere() {
+    coloursPending = false;
+    for (int i = 0; i < tasks.count; ++i) sendEvent(tasks.items[i].vector, EV_COLOURS_CHANGED);
+    dialogs::takeColours();
+}
+
 // The screen saver's part of the slice: true while it holds the screen, the slice of its end
 // included, so that the input that ended it does nothing else.
 bool saverHoldsTheScreen() {
@@ -332,6 +341,7 @@ void onSlice() {
     if (repaintPending) {
         repaintPending = false;
         programWent = false;
+        if (coloursPending) takeColoursEverywhere();
         repaintEverything();
     } else if (programWent) {
         programWent = false;
@@ -388,6 +398,10 @@ void onDesktopEvent(unsigned char code) {
         loadLook();
         saver.load();
         repaintPending = true; // at the start of the next slice, in the stack's order
+        break;
+    case EV_COLOURS_CHANGED:
+        coloursPending = true;
+        repaintPending = true;
         break;
     default: break;
     }

@@ -23,6 +23,7 @@ struct DialogWindow {
     void open(const char* title, int width, int height, const Rect& workArea, void (*layoutAndDraw)(),
               uint8_t stackWindow);
     void drawFrame(); // the window itself; the owner draws its controls after it
+    void takeColours() { window.loadColors(); }
     // False while something else (a program's window, the menu) covers part of it, as the
     // kernel's window stack says.
     bool onTop() const;

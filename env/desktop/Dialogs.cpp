@@ -99,6 +99,12 @@ void raise(int stackWindow) {
     }
 }
 
+void takeColours() {
+    if (question.frame.isOpen) question.takeColours();
+    if (logViewer.frame.isOpen) logViewer.takeColours();
+    if (about.frame.isOpen) about.takeColours();
+}
+
 void closeAll() {
     question.release();
     logViewer.release();

@@ -34,6 +34,7 @@ void raise(int stackWindow);              // a press on it while it was covered:
 void redrawWindow(int stackWindow);       // the one window anew (the about box with fresh figures)
 bool isOpen(int stackWindow);
 void closeAll();                          // at unload: gives back what they hold
+void takeColours();                       // the open ones read the Colors keys again
 
 } // namespace dialogs
 

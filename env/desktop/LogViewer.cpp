@@ -118,6 +118,11 @@ void scrollTo(LogViewer& v, int top) {
 
 } // namespace
 
+void LogViewer::takeColours() {
+    frame.takeColours();
+    status.loadColors();
+}
+
 void LogViewer::open(const Rect& area) {
     self = this;
     if (!frame.isOpen) {

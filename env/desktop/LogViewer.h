@@ -34,6 +34,7 @@ struct LogViewer {
     DialogResult key(int k);
     void close();
     void release();
+    void takeColours(); // the Colors keys read again, as when it opened; draws nothing
     int lastTop() const { return readable > LOG_ROWS ? readable - LOG_ROWS : 0; }
 };
 

@@ -43,6 +43,15 @@ void ShutDownBox::open(const Rect& area) {
     placeAndDraw();
 }
 
+void ShutDownBox::takeColours() {
+    frame.takeColours();
+    question.loadColors();
+    yes.loadColors();
+    yes.setCaption("Shut down");
+    no.loadColors();
+    no.setCaption("Cancel");
+}
+
 void ShutDownBox::draw() {
     if (!frame.isOpen) return;
     frame.drawFrame();

@@ -19,6 +19,7 @@ struct ShutDownBox {
     DialogResult key(int k); // Enter: yes; Backspace, n and N: no
     void close();
     void release();
+    void takeColours(); // the Colors keys read again, as when it opened; draws nothing
 };
 
 } // namespace morvel::desktop

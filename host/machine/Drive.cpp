@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <ctime>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -214,7 +216,7 @@ DosError lookup(int dir, std::string_view name, std::string& found, Kind& kind) 
 // What a parsed path names on the disk.
 struct Target {
     Kind kind = Kind::Missing;        // Missing, File or Directory
-    Fd parent;                        // the directory holding a file or missing name
+    Fd parent;                        // the directory holding a file or missing name; a directory itself
     std::string name;                 // its host name; as written when missing
     std::vector<std::string> spelled; // all components, as the disk spells them
 };
@@ -239,6 +241,7 @@ DosError locate(const std::filesystem::path& root, const Parsed& parsed, Target&
     }
     if (parsed.directory) {
         target.kind = Kind::Directory;
+        target.parent = std::move(dir);
         return DosError::None;
     }
 
@@ -341,6 +344,138 @@ void reportUndescribable(const std::string& dosPath, int fd) {
     std::fprintf(stderr, "morvel: %s is %llu bytes long, more than a DOS file can be (4 GB); it is not opened\n",
                  dosPath.c_str(), static_cast<unsigned long long>(st.st_size));
 }
+
+
+// ---- directory searches ----
+
+using Fcb = std::array<char, 11>; // a name as a search compares it: 8 and 3 characters, blank-filled
+
+// A host name DOS could hold: NAME or NAME.EXT with at most 8 and 3 characters, no blank.
+bool fcbName(std::string_view name, Fcb& out) {
+    if (!validName(name) || name.find(' ') != std::string_view::npos) return false;
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+    if (dot != std::string_view::npos && (extension.empty() || extension.find('.') != std::string_view::npos))
+        return false;
+    out.fill(' ');
+    for (size_t i = 0; i < base.size(); ++i) out[i] = upper(base[i]);
+    for (size_t i = 0; i < extension.size(); ++i) out[8 + i] = upper(extension[i]);
+    return true;
+}
+
+// The last part of a search's path as DOS parses it: "*" fills the rest of its field with
+// "?", characters past 8 (name) or 3 (extension) are dropped. False for a part no name could
+// match (empty, a forbidden character, a second dot).
+bool fcbTemplate(std::string_view pattern, Fcb& out) {
+    const size_t dot = pattern.find('.');
+    const std::string_view base = pattern.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
+    if (base.empty() || extension.find('.') != std::string_view::npos) return false;
+    out.fill(' ');
+    const auto fill = [&](std::string_view part, size_t at, size_t width) {
+        for (size_t i = 0; i < part.size() && i < width; ++i) {
+            const char c = part[i];
+            if (c == '*') {
+                std::fill(out.begin() + long(at + i), out.begin() + long(at + width), '?');
+                return true;
+            }
+            if (c != '?' && (static_cast<unsigned char>(c) <= 0x20 || FORBIDDEN.find(c) != std::string_view::npos))
+                return false;
+            out[at + i] = upper(c);
+        }
+        return true;
+    };
+    return fill(base, 0, 8) && fill(extension, 8, 3);
+}
+
+bool matches(const Fcb& pattern, const Fcb& name) {
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+std::string dosName(const Fcb& name) {
+    std::string s;
+    for (size_t i = 0; i < 8 && name[i] != ' '; ++i) s += name[i];
+    if (name[8] != ' ') s += '.';
+    for (size_t i = 8; i < 11 && name[i] != ' '; ++i) s += name[i];
+    return s;
+}
+
+// DOS's packed time and date of a host time, in the host's local time.
+void stampTime(time_t when, dos::FindRecord& record) {
+    struct tm t {};
+    localtime_r(&when, &t);
+    const int year = std::clamp(t.tm_year + 1900, 1980, 2107);
+    record.time = uint16_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    record.date = uint16_t((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+}
+
+uint32_t pathHash(std::string_view path) {
+    uint32_t h = 2166136261u;
+    for (char c : path) h = (h ^ uint8_t(upper(c))) * 16777619u;
+    return h;
+}
+
+struct Found {
+    Fcb name;
+    dos::FindRecord record;
+};
+
+// The entries of a directory that match, in the order of their DOS names. Of host names
+// that differ only in case, the one a path finds (the first in byte order) stands for them.
+std::vector<Found> listMatches(int dir, const Fcb& pattern, uint8_t attributes) {
+    std::vector<Found> found;
+    std::vector<std::string> hostNames;
+    Fd listing(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listing.valid()) return found;
+    DIR* stream = ::fdopendir(listing.get());
+    if (stream == nullptr) return found;
+    listing.release();
+    while (const dirent* entry = ::readdir(stream)) {
+        Fcb name;
+        if (!fcbName(entry->d_name, name) || !matches(pattern, name)) continue;
+        struct stat st {};
+        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool isDirectory = S_ISDIR(st.st_mode);
+        if (!(S_ISREG(st.st_mode) || (isDirectory && (attributes & dos::ATTRIBUTE_DIRECTORY) != 0))) continue;
+        if (!isDirectory && uint64_t(st.st_size) > std::numeric_limits<uint32_t>::max()) continue;
+        const auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.name == name; });
+        if (same != found.end()) {
+            const auto at = same - found.begin();
+            if (hostNames[size_t(at)] < entry->d_name) continue;
+            found.erase(same);
+            hostNames.erase(hostNames.begin() + at);
+        }
+        Found f{name, {}};
+        f.record.attribute = isDirectory ? dos::ATTRIBUTE_DIRECTORY : uint8_t(dos::ATTRIBUTE_ARCHIVE);
+        if ((st.st_mode & S_IWUSR) == 0) f.record.attribute |= dos::ATTRIBUTE_READ_ONLY;
+        stampTime(st.st_mtime, f.record);
+        f.record.size = isDirectory ? 0 : uint32_t(st.st_size);
+        const std::string text = dosName(name);
+        std::memcpy(f.record.name, text.c_str(), text.size() + 1);
+        found.push_back(f);
+        hostNames.emplace_back(entry->d_name);
+    }
+    ::closedir(stream);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
+    return found;
+}
+
+// The search's own 21 bytes of the record: the drive, the pattern, the attributes asked for,
+// the next entry's number, the drive's number for the directory and a check of its path.
+constexpr uint8_t SEARCH_DRIVE = 'C';
+struct [[gnu::packed]] SearchState {
+    uint8_t drive;
+    char pattern[11];
+    uint8_t attributes;
+    uint16_t next;
+    uint16_t directory;
+    uint32_t pathCheck;
+};
+static_assert(sizeof(SearchState) == sizeof(dos::FindRecord::search));
 
 } // namespace
 
@@ -656,6 +791,62 @@ unsigned Drive::openCount() const {
     for (const auto& file : files_)
         if (file) ++count;
     return count;
+}
+
+
+DosError Drive::findFirst(const char* pattern, uint8_t attributes, dos::FindRecord& record) {
+    if (pattern == nullptr) return DosError::PathNotFound;
+    const std::string_view text(pattern, ::strnlen(pattern, INPUT_LIMIT));
+    size_t cut = text.find_last_of("\\/");
+    if (cut == std::string_view::npos && text.size() >= 2 && text[1] == ':') cut = 1;
+    const std::string directoryPart = cut == std::string_view::npos ? "." : std::string(text.substr(0, cut + 1));
+    Fcb wanted;
+    if (!fcbTemplate(text.substr(cut == std::string_view::npos ? 0 : cut + 1), wanted)) return DosError::FileNotFound;
+    Target target;
+    if (DosError e = locate(root_, current_, directoryPart.c_str(), target); e != DosError::None)
+        return e == DosError::FileNotFound ? DosError::PathNotFound : e;
+    if (target.kind != Kind::Directory) return DosError::PathNotFound;
+
+    const std::string path = fullText(target.spelled, true);
+    const auto known = std::find(searched_.begin(), searched_.end(), target.spelled);
+    size_t slot = size_t(known - searched_.begin());
+    if (known == searched_.end()) {
+        if (searched_.size() < SEARCHED_DIRECTORIES) {
+            searched_.push_back(target.spelled);
+        } else {
+            slot = nextSearchSlot_;
+            searched_[slot] = target.spelled;
+            nextSearchSlot_ = (nextSearchSlot_ + 1) % SEARCHED_DIRECTORIES;
+        }
+    }
+    SearchState state{SEARCH_DRIVE, {}, attributes, 0, uint16_t(slot), pathHash(path)};
+    std::memcpy(state.pattern, wanted.data(), wanted.size());
+    std::memcpy(record.search, &state, sizeof state);
+    return findNext(record);
+}
+
+DosError Drive::findNext(dos::FindRecord& record) {
+    SearchState state;
+    std::memcpy(&state, record.search, sizeof state);
+    if (state.drive != SEARCH_DRIVE || state.directory >= searched_.size()) return DosError::NoMoreFiles;
+    const std::vector<std::string>& directory = searched_[state.directory];
+    if (pathHash(fullText(directory, true)) != state.pathCheck) return DosError::NoMoreFiles;
+    // A volume label alone is asked for: this drive has none.
+    if (state.attributes == dos::ATTRIBUTE_VOLUME) return DosError::NoMoreFiles;
+    Parsed parsed;
+    parsed.components = directory;
+    parsed.directory = true;
+    Target target;
+    if (locate(root_, parsed, target) != DosError::None) return DosError::NoMoreFiles;
+    Fcb wanted;
+    std::memcpy(wanted.data(), state.pattern, wanted.size());
+    const std::vector<Found> found = listMatches(target.parent.get(), wanted, state.attributes);
+    if (state.next >= found.size()) return DosError::NoMoreFiles;
+    const dos::FindRecord& entry = found[state.next].record;
+    std::memcpy(&record.attribute, &entry.attribute, sizeof record - sizeof record.search);
+    ++state.next;
+    std::memcpy(record.search, &state, sizeof state);
+    return DosError::None;
 }
 
 } // namespace host

@@ -50,7 +50,13 @@ public:
     // `from` in the place of `to`, in one rename of the host (see dos::replaceFile).
     dos::DosError replace(const char* from, const char* to);
     dos::DosError changeDirectory(const char* path);
-    std::string currentDirectory() const; // "C:\MORVEL", "C:\" at the root
+    std::string currentDirectory() const;
+    // A directory search (dos::findFirst, dos::findNext). The record holds the search's state,
+    // but for the directory, of which it holds the drive's number in a small table and a check
+    // of the path: a record of a directory the table no longer holds ends its search. A file
+    // made or removed between two calls may shift the rest of the list by one.
+    dos::DosError findFirst(const char* pattern, uint8_t attributes, dos::FindRecord& record);
+    dos::DosError findNext(dos::FindRecord& record); // "C:\MORVEL", "C:\" at the root
 
     // A whole file, for the program loader. A file longer than `maxBytes` is NotEnoughMemory,
     // and none of it is read.
@@ -84,6 +90,9 @@ private:
     std::vector<std::unique_ptr<OpenFile>> files_;
     std::optional<uint64_t> freeSpace_;
     std::optional<unsigned> callsLeft_;
+    static constexpr size_t SEARCHED_DIRECTORIES = 16;
+    std::vector<std::vector<std::string>> searched_; // the directories searched, by number
+    size_t nextSearchSlot_ = 0;                      // the one a new directory takes when all are used
     bool stopped(); // counts one changing call; true once the drive has stopped
 };
 

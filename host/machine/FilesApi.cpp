@@ -7,6 +7,8 @@
 
 #include "host/machine/Drive.h"
 #include "host/machine/Machine.h"
+#include "host/machine/Programs.h"
+#include "platform/Memory.h"
 #include "host/machine/VideoAdapter.h"
 
 namespace dos {
@@ -46,6 +48,26 @@ DosError commitFile(FileHandle handle) { return drive().commit(handle); }
 DosError deleteFile(const char* path) { return drive().remove(path); }
 
 DosError replaceFile(const char* from, const char* to) { return drive().replace(from, to); }
+
+void setTransferArea(FarPtr area) { host::Machine::current().programs().setTransferArea(area); }
+
+FarPtr transferArea() { return host::Machine::current().programs().transferArea(); }
+
+namespace {
+FindRecord* searchRecord() { return farObject<FindRecord>(transferArea()); }
+} // namespace
+
+DosError findFirst(const char* pattern, uint8_t attributes) {
+    FindRecord* record = searchRecord();
+    if (record == nullptr) return DosError::InvalidFunction;
+    return drive().findFirst(pattern, attributes, *record);
+}
+
+DosError findNext() {
+    FindRecord* record = searchRecord();
+    if (record == nullptr) return DosError::InvalidFunction;
+    return drive().findNext(*record);
+}
 
 DosError getCurrentDirectory(char* buffer, unsigned size) {
     if (buffer == nullptr || size == 0) return DosError::InvalidFunction;

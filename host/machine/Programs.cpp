@@ -25,6 +25,7 @@ constexpr uint16_t BLOCK_PARAGRAPHS = BLOCK_BYTES / 16;
 constexpr uint16_t SHELL_PARAGRAPHS = 16;
 constexpr uint16_t PSP_TOP_OF_MEMORY = 0x02;
 constexpr uint16_t PSP_PARENT = 0x16;
+constexpr uint16_t PSP_TRANSFER_AREA = 0x80; // the disk transfer area a program starts with
 
 uint16_t paragraphsFor(size_t bytes) { return uint16_t((bytes + 15) / 16); }
 
@@ -136,6 +137,10 @@ int Programs::imageOf(const void* code) const {
 }
 
 uint16_t Programs::currentPsp() const { return processes_.empty() ? shellPsp_ : processes_.back(); }
+
+dos::FarPtr Programs::transferArea() const {
+    return transferArea_.isNull() ? dos::FarPtr{PSP_TRANSFER_AREA, currentPsp()} : transferArea_;
+}
 
 dos::FarPtr Programs::stackPointer() const {
     const Image* image = running();
@@ -251,9 +256,14 @@ DosError Programs::exec(const char* path, dos::ExecResult& result) {
     {
         struct Running {
             Programs& p;
-            ~Running() { p.processes_.pop_back(); }
-        } running{*this};
+            dos::FarPtr parentArea;
+            ~Running() {
+                p.processes_.pop_back();
+                p.transferArea_ = parentArea;
+            }
+        } running{*this, transferArea_};
         processes_.push_back(image.psp);
+        transferArea_ = dos::FarPtr{PSP_TRANSFER_AREA, image.psp};
         Vectors::Activation active(vectors_, image.id); // its static constructors already run as this program
         std::string why;
         ProgramEntry entry = image.code->open(why) ? image.code->entry() : nullptr;

@@ -46,6 +46,10 @@ public:
     [[noreturn]] void keepResident(uint8_t status, uint16_t paragraphs);
 
     uint16_t currentPsp() const;
+    // The disk transfer area (dos::setTransferArea): offset 80h of a program's prefix while it
+    // starts; the one before comes back when exec returns.
+    dos::FarPtr transferArea() const;
+    void setTransferArea(dos::FarPtr area) { transferArea_ = area; }
     dos::FarPtr stackPointer() const;
     dos::FarPtr farMalloc(uint16_t bytes);
     uint32_t heapFree() const;
@@ -90,6 +94,7 @@ private:
     std::vector<std::unique_ptr<Image>> images_;
     std::vector<uint16_t> processes_; // the PSPs of programs being run, innermost last
     uint16_t shellPsp_ = 0;
+    dos::FarPtr transferArea_; // null: the current program's prefix, at 80h
     int nextId_ = 1;
     std::map<std::string, RunTally> tallies_;
 };

@@ -234,28 +234,52 @@ TEST_F(GfxSetRun, MovedItKeepsTheSelectedTabAndDrawsItsPageAtTheNewPlace) {
         << "the Global page was drawn after the move";
 }
 
-// The Colors page: each ramp's shades 3, 7, 11 and 15 in a column, and the palette index each
-// of Colors,1 to 8 holds, read from the registry (one of them changed here) when it is drawn.
-TEST_F(GfxSetRun, TheColorsPageShowsThePaletteRampsAndTheIndicesTheColorsKeysHold) {
-    const Picture first = startPicture();
+// The Colors page: a row for each Colors key with a swatch of the colour its readers draw
+// (a ramp key's swatch in the shade of its element), read from the registry (two keys changed
+// here, one of them to a ramp that is not there, which the row and the detail line point out
+// and a pick in the palette puts right).
+const std::string COLORS_TAB = click(340, 89);
+std::string keyRow(int row) { return click(TX + 60, TY + 47 + 12 * row + 6); }
+std::string gridCell(int index) { return click(TX + 180 + 7 * (index % 16) + 3, TY + 47 + 4 * (index / 16) + 2); }
+Probe swatch(int row, uint8_t index) { return Probe{TX + 20 + 140 - 13 + 6, TY + 47 + 12 * row + 5, index}; }
+constexpr int PREVIEW_TITLE_X = TX + 177 + 60, PREVIEW_TITLE_Y = TY + 131 + 4;
+constexpr int PREVIEW_FACE_X = TX + 177 + 20, PREVIEW_FACE_Y = TY + 131 + 30;
+
+std::string setColour(std::string text, int key, const std::string& from, const std::string& to) {
+    const std::string entry = "," + std::to_string(key) + ",= ";
+    const size_t at = text.find(entry + from + ",");
+    EXPECT_NE(at, std::string::npos) << entry << from;
+    if (at != std::string::npos) text.replace(at, entry.size() + from.size(), entry + to);
+    return text;
+}
+
+TEST_F(GfxSetRun, TheColorsPageShowsEachKeyAsItsReadersTakeItAndPointsOutOneTheyCannotUse) {
     const fs::path reg = drive / "MORVEL" / "DATA" / "MORVEL.REG";
-    std::string text = readFile(reg);
-    const size_t at = text.find(",7,= 126,");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 9, ",7,= 203,");
-    testing_support::writeFile(reg, text);
-    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + pressTab(first, 2) + ASIDE + shot("colors") + SHUT_DOWN);
+    testing_support::writeFile(reg, setColour(setColour(readFile(reg), 7, "126", "203"), 2, "8", "20"));
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + COLORS_TAB + ASIDE + shot("colors") + keyRow(1) + ASIDE +
+        shot("selected") + gridCell(12 * 16 + 9) + ASIDE + shot("put-right") + click(OK_X + 30, BUTTONS_Y + 10) + "wait 200\n" + SHUT_DOWN);
     const Picture colors = picture("colors");
-    EXPECT_EQ(stripFault(colors), "");
-    const auto ramp = [](int r, int row) { return Probe{TX + 20 + 17 * r + 8, TY + 63 + 16 * row + 7, 0}; };
-    const auto key = [](int k) { return Probe{TX + 22 + 35 * (k - 1) + 17, TY + 162, 0}; };
-    EXPECT_EQ(probesFault(colors, {{ramp(9, 1).x, ramp(9, 1).y, 9 * 16 + 7},
-                                   {ramp(2, 3).x, ramp(2, 3).y, 2 * 16 + 15},
-                                   {ramp(13, 0).x, ramp(13, 0).y, 13 * 16 + 3},
-                                   {key(1).x, key(1).y, 9},
-                                   {key(3).x, key(3).y, 15},
-                                   {key(7).x, key(7).y, 203}}),
+    EXPECT_EQ(probesFault(colors, {swatch(0, 9 * 16 + 10), swatch(1, (20 * 16 + 5) & 0xFF), swatch(2, 15),
+                                   swatch(3, 1 * 16 + 11), swatch(4, 7 * 16 + 14), swatch(6, 203), swatch(8, 126),
+                                   swatch(9, 15)}),
               "");
+    // The preview: the title bar in shade 5 of the title's ramp as the windows compute it, the
+    // face in shade 10 of the frame's.
+    EXPECT_EQ(colors.at(PREVIEW_TITLE_X, PREVIEW_TITLE_Y), (20 * 16 + 5) & 0xFF);
+    EXPECT_EQ(colors.at(PREVIEW_FACE_X, PREVIEW_FACE_Y), 9 * 16 + 10);
+    for (const char* text : {"1 Frame, faces", "ramp 9", "ramp 20!", "index 203", "11 Title stripes", "index 126",
+                             "As a ramp: window frames, buttons, labels", "As an index: tabs, older windows",
+                             "Colors,2 holds 20, no ramp: pick one in the palette."})
+        EXPECT_NE(trace.find(text), std::string::npos) << text;
+    // The selected row stands out; the first is plain again.
+    const Picture selected = picture("selected");
+    EXPECT_EQ(selected.at(TX + 20, TY + 47 + 12 + 6), 15);
+    EXPECT_EQ(selected.at(TX + 20, TY + 47 + 6), 7);
+    EXPECT_EQ(colors.at(TX + 20, TY + 47 + 6), 15);
+    // A ramp picked puts the key right, and Ok stores it.
+    EXPECT_EQ(probesFault(picture("put-right"), {swatch(1, 12 * 16 + 5)}), "");
+    EXPECT_NE(trace.find("ramp 12", trace.find("ramp 20!")), std::string::npos);
+    EXPECT_NE(readFile(reg).find(",2,= 12,"), std::string::npos);
 }
 
 // A driver line is the prefix and the answer, cut to the label's text; the driver may answer
@@ -409,6 +433,7 @@ TEST_F(GfxSetMode, ALookAppliedIsStoredAndPaintsTheDesktopAtOnce) {
     EXPECT_EQ(differingIn(applied, picture("chosen"), WX + 1, WY + 1, WX + WW - 1, TY + 195), 0)
         << "the panel above its status line (its open corners aside) is not drawn as it was";
     EXPECT_NE(trace.find("> 0x91 code=13 target=0x92"), std::string::npos) << "the desktop was not told";
+    EXPECT_EQ(trace.find("> 0x91 code=14"), std::string::npos) << "a new look alone had the windows take their colours";
     // Ended, its place is the new look too.
     EXPECT_EQ(picture("ended").at(WX + 100, WY + 100 + (7 - (WY + 100) % 8)), 40);
 }
@@ -421,6 +446,146 @@ TEST_F(GfxSetMode, ALookChosenAndCancelledChangesNothing) {
     EXPECT_EQ(differing(picture("ended"), picture("desktop")), 0);
     EXPECT_EQ(trace.find("> 0x91 code=13 target=0x92"), std::string::npos);
     EXPECT_EQ(trace.find("> 0x91 code=56"), std::string::npos);
+}
+
+// ---- the Colors keys ------------------------------------------------------------------------
+
+// Did You Know from the menu first, the panel over it: its title bar shows left of the panel.
+constexpr int DIDYOU_ENTRY = 2, DIDYOU_TITLE_X = 139, DIDYOU_TITLE_Y = 104;
+constexpr int TITLE_X = WX + 100, TITLE_Y = WY + 10, FACE_X = WX + 8, FACE_Y = WY + 100;
+
+// The title bar's key gets ramp 12 and the frame's ramp 3, picked from the palette's rows;
+// Apply stores both, and the panel and Did You Know behind it are drawn again in them at once;
+// the next boot's windows come in them too.
+TEST_F(GfxSetMode, ColoursAppliedAreStoredAndEveryWindowIsDrawnInThemAtOnceAndAfterTheNextBoot) {
+    const std::string expected = setColour(setColour(registry(), 2, "8", "12"), 1, "9", "3");
+    run(std::string(BOOT) + startFromMenu(DIDYOU_ENTRY) + startFromMenu(MENU_ENTRY) + COLORS_TAB + keyRow(1) +
+        gridCell(12 * 16 + 5) + keyRow(0) + gridCell(3 * 16 + 15) + ASIDE + shot("chosen") + APPLY + ASIDE +
+        shot("applied") + CANCEL + ASIDE + shot("ended") + SHUT_DOWN);
+    EXPECT_EQ(registry(), expected);
+    const Picture chosen = picture("chosen"), applied = picture("applied"), ended = picture("ended");
+    // Chosen only: the preview is in the new colours, the windows in the old.
+    EXPECT_EQ(chosen.at(PREVIEW_TITLE_X, PREVIEW_TITLE_Y), 12 * 16 + 5);
+    EXPECT_EQ(chosen.at(PREVIEW_FACE_X, PREVIEW_FACE_Y), 3 * 16 + 10);
+    EXPECT_EQ(chosen.at(TITLE_X, TITLE_Y), 8 * 16 + 5);
+    EXPECT_EQ(chosen.at(DIDYOU_TITLE_X, DIDYOU_TITLE_Y), 8 * 16 + 5);
+    // Applied: the panel, its buttons and the window behind it in the new ramps.
+    EXPECT_EQ(applied.at(TITLE_X, TITLE_Y), 12 * 16 + 5);
+    EXPECT_EQ(applied.at(FACE_X, FACE_Y), 3 * 16 + 10);
+    EXPECT_EQ(applied.at(DIDYOU_TITLE_X, DIDYOU_TITLE_Y), 12 * 16 + 5);
+    EXPECT_EQ(applied.at(TX + 100, TY + TH - 10), 3) << "the tab strip, which takes Colors,1 as an index, kept its face";
+    EXPECT_EQ(differingIn(applied, chosen, APPLY_X + 1, BUTTONS_Y, APPLY_X + 59, BUTTONS_Y + 20), 0)
+        << "the pointer that stood over Apply left a picture of what lay under it before the repaint";
+    EXPECT_EQ(buttonsFault(applied), "");
+    EXPECT_NE(trace.find("> 0x91 code=14 target=0x92"), std::string::npos) << "the desktop was not told";
+    EXPECT_EQ(ended.at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), 12 * 16 + 5) << "Did You Know lost its new colours";
+    // Its first tip line, a label on a face of the frame's ramp, took the new ramp too.
+    EXPECT_GT(countOf(ended, 3 * 16 + 10, 303, 125, 494, 135), 100);
+    EXPECT_EQ(countOf(ended, 9 * 16 + 10, 303, 125, 494, 135), 0);
+
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + ASIDE + shot("next") + SHUT_DOWN);
+    EXPECT_EQ(picture("next").at(TITLE_X, TITLE_Y), 12 * 16 + 5);
+    EXPECT_EQ(picture("next").at(FACE_X, FACE_Y), 3 * 16 + 10);
+}
+
+// A program hidden from the task bar takes the new colours too, and shows them when its
+// button brings it back.
+TEST_F(GfxSetMode, AHiddenProgramTakesNewColoursAndShowsThemWhenItComesBack) {
+    const std::string taskButton = click(120, 466);
+    run(std::string(BOOT) + startFromMenu(DIDYOU_ENTRY) + taskButton + ASIDE + shot("hidden") +
+        startFromMenu(MENU_ENTRY) + COLORS_TAB + keyRow(1) + gridCell(12 * 16 + 5) + OK + taskButton + ASIDE +
+        shot("back") + SHUT_DOWN);
+    EXPECT_EQ(picture("hidden").at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), picture("hidden").at(5, 200))
+        << "Did You Know was not hidden";
+    EXPECT_NE(trace.find("> 0x91 code=14 target=0x93"), std::string::npos) << "the hidden program was not told";
+    EXPECT_EQ(picture("back").at(DIDYOU_TITLE_X + 100, DIDYOU_TITLE_Y), 12 * 16 + 5);
+}
+
+// The button example's gradient button takes the buttons' key as its ramp: its dark outline
+// (shade 2) follows the new ramp once it is stored.
+TEST_F(GfxSetMode, TheButtonExampleTakesTheButtonsNewRamp) {
+    constexpr int BUTTON_ENTRY = 6, CLOSE_X = 220 + 65, CLOSE_Y = 139 + 50;
+    run(std::string(BOOT) + startFromMenu(BUTTON_ENTRY) + ASIDE + shot("before") + startFromMenu(MENU_ENTRY) +
+        COLORS_TAB + keyRow(3) + gridCell(12 * 16 + 5) + OK + ASIDE + shot("after") + SHUT_DOWN);
+    EXPECT_EQ(picture("before").at(CLOSE_X + 1, CLOSE_Y), 1 * 16 + 2);
+    EXPECT_EQ(picture("after").at(CLOSE_X + 1, CLOSE_Y), 12 * 16 + 2);
+    EXPECT_NE(registry().find(",4,= 12,"), std::string::npos);
+}
+
+// Chosen and cancelled (or chosen back to what they were), the keys stay and no window is
+// told anything.
+TEST_F(GfxSetMode, ColoursChosenAndCancelledOrChosenBackChangeNothing) {
+    const std::string before = registry();
+    run(std::string(BOOT) + startFromMenu(DIDYOU_ENTRY) + ASIDE + shot("before") + startFromMenu(MENU_ENTRY) +
+        COLORS_TAB + keyRow(1) + gridCell(12 * 16) + CANCEL + ASIDE + shot("ended") + SHUT_DOWN);
+    EXPECT_EQ(registry(), before);
+    EXPECT_EQ(differing(picture("ended"), picture("before")), 0);
+    EXPECT_EQ(trace.find("> 0x91 code=14"), std::string::npos);
+    EXPECT_EQ(trace.find("> 0x91 code=56"), std::string::npos);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + COLORS_TAB + keyRow(1) + gridCell(12 * 16) + gridCell(8 * 16 + 3) +
+        OK + SHUT_DOWN);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(registry(), before);
+    EXPECT_EQ(trace.find("> 0x91 code=14"), std::string::npos);
+}
+
+// A store that fails takes the kernel's copy of the keys back and tells no window to change.
+TEST_F(GfxSetMode, ColoursThatCannotBeStoredAreTakenBackAndNoWindowChanges) {
+    const std::string before = registry();
+    fs::permissions(reg(), fs::perms::owner_read);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + COLORS_TAB + keyRow(1) + gridCell(12 * 16) + APPLY + ASIDE +
+        shot("told") + CANCEL + SHUT_DOWN);
+    fs::permissions(reg(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(registry(), before);
+    EXPECT_NE(trace.find("Not stored"), std::string::npos);
+    EXPECT_EQ(trace.find("> 0x91 code=14"), std::string::npos);
+    const size_t last = trace.rfind("> 0x91 code=56");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(trace.find("|[HKEY_LOCAL_MACHINE]|[Config]|[Display]|[Colors],2,.8.", last), std::string::npos)
+        << "the kernel's copy did not get its old text back";
+    EXPECT_EQ(picture("told").at(TITLE_X, TITLE_Y), 8 * 16 + 5);
+}
+
+// ---- the drivers ----------------------------------------------------------------------------
+
+// The Driver box steps through the programs of the driver's folder (a second driver there,
+// the mouse driver too, which is no choice); Apply stores the one chosen in the file for the
+// next start, the kernel's copy keeping the driver that runs; the panel started again says
+// which comes at the next start, and the next boot runs it.
+TEST_F(GfxSetMode, TheDriverBoxOffersTheFoldersDriversAndStoresTheOneChosenForTheNextStart) {
+    const fs::path folder = drive / "MORVEL" / "DATA" / "DRIVERS" / "GRAPH";
+    fs::copy_file(folder / "VGA.EXE", folder / "ALT.EXE");
+    fs::copy_file(drive / "MORVEL" / "DRIVERS" / "MOUSE.EXE", folder / "MOUSE.EXE");
+    std::string text = registry();
+    const std::string mouse = ",Mouse Driver,= Drivers\\MOUSE.EXE,";
+    const size_t at = text.find(mouse);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, mouse.size(), ",Mouse Driver,= Data\\Drivers\\Graph\\MOUSE.EXE,");
+    testing_support::writeFile(reg(), text);
+    const std::string driverLine = click(TX + 22 + 60, TY + 50 + 6);
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + driverLine + APPLY + CANCEL + startFromMenu(MENU_ENTRY) + CANCEL +
+        SHUT_DOWN);
+    const size_t shown = trace.find("VGA.EXE (2 of 2)"), stepped = trace.find("ALT.EXE (1 of 2)", shown);
+    ASSERT_NE(shown, std::string::npos);
+    ASSERT_NE(stepped, std::string::npos);
+    EXPECT_NE(trace.find("at the next start", stepped), std::string::npos);
+    EXPECT_EQ(trace.find("MOUSE.EXE ("), std::string::npos) << "the mouse driver was offered";
+    EXPECT_EQ(trace.find("|[HKEY_LOCAL_MACHINE]|[Config]|[Display],Driver,.Data"), std::string::npos)
+        << "the kernel's copy was changed";
+    std::string expected = text;
+    const std::string driver = ",Driver,= Data\\Drivers\\Graph\\VGA.EXE,";
+    expected.replace(expected.find(driver), driver.size(), ",Driver,= Data\\Drivers\\Graph\\ALT.EXE,");
+    EXPECT_EQ(registry(), expected);
+    // Started again, the panel shows the stored driver, for the next start.
+    const size_t again = trace.find("ALT.EXE (1 of 2)", trace.find("Settings stored.", stepped));
+    ASSERT_NE(again, std::string::npos) << "the panel started again does not show the stored driver";
+    EXPECT_NE(trace.find("at the next start", again), std::string::npos);
+
+    run(std::string(BOOT) + startFromMenu(MENU_ENTRY) + CANCEL + SHUT_DOWN);
+    const size_t next = trace.find("ALT.EXE (1 of 2)");
+    ASSERT_NE(next, std::string::npos);
+    EXPECT_NE(trace.find("in use", next), std::string::npos);
+    EXPECT_EQ(trace.find("at the next start", next), std::string::npos);
 }
 
 // ---- the screen saver -------------------------------------------------------------------

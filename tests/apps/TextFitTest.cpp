@@ -246,7 +246,7 @@ TEST_P(TextFit, NoGlyphIsCutByItsRoom) {
                 EXPECT_TRUE(text.empty() || fit.texts.count(text)) << "page " << page << " never drawn: " << text;
             }
     if (std::string(program.name) == "GFXSET") {
-        for (const char* page : {"Driver Information", "Pick from the palette", "Palette Ramps", "When it runs"})
+        for (const char* page : {"Driver Information", "Pick from the palette", "Colors Keys", "When it runs"})
             EXPECT_TRUE(fit.texts.count(page)) << "a page never drawn: " << page;
     }
 }

@@ -2,7 +2,8 @@
 // split into output buffers of the sizes the kernel uses (or others). Outputs are written
 // whole and within their size, or left as they were, and a split gives back the full path.
 // The machine's drive reads the same path: as a full path of drive C: that reads as itself
-// again, or as an error.
+// again, or as an error; and as a directory search, whose names are DOS names in ascending
+// order, ending once.
 // Input: the home directory up to the first zero byte, one byte choosing the buffer sizes,
 // then the path (up to the next zero byte).
 #include <cstring>
@@ -65,6 +66,34 @@ void checkFullPath(const std::string& path) {
     FUZZ_CHECK(drive.fullPath(full.c_str(), again) == dos::DosError::None && again == full);
 }
 
+// NAME or NAME.EXT, at most 8 and 3 characters, as DOS spells it.
+bool dosName(const std::string& name) {
+    const size_t dot = name.find('.');
+    const std::string base = name.substr(0, dot), extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || extension.size() > 3 || (dot != std::string::npos && extension.empty()))
+        return false;
+    for (char c : base + extension)
+        if (c <= ' ' || c == '.' || (c >= 'a' && c <= 'z')) return false;
+    return true;
+}
+
+void checkSearch(const std::string& pattern, uint8_t attributes) {
+    host::Drive& drive = host::Machine::current().drive();
+    dos::FindRecord record{};
+    std::string last;
+    dos::DosError e = drive.findFirst(pattern.c_str(), attributes, record);
+    for (int found = 0; e == dos::DosError::None; ++found) {
+        FUZZ_CHECK(found < 4096);
+        FUZZ_CHECK(std::memchr(record.name, 0, sizeof record.name) != nullptr);
+        const std::string name = record.name;
+        FUZZ_CHECK(dosName(name));
+        FUZZ_CHECK(last.empty() || last < name);
+        last = name;
+        e = drive.findNext(record);
+    }
+    FUZZ_CHECK(drive.findNext(record) != dos::DosError::None);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -84,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t sizes = in.byte();
     const std::string path = in.until(0);
     checkFullPath(path);
+    checkSearch(path, sizes);
     storeHome(home);
     FUZZ_CHECK(home == kernel::homeDirectory());
 

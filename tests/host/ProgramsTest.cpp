@@ -171,6 +171,16 @@ TEST_F(ProgramsTest, ProgramRunFromThePromptEndsWithItsStatusAndFreesEverything)
     EXPECT_EQ(dos::freeConventionalBytes(), freeBefore);
 }
 
+// A child starts with the transfer area of its own prefix; what it sets is gone when it ends.
+TEST_F(ProgramsTest, AChildStartsWithItsOwnTransferAreaAndItsParentsComesBack) {
+    const dos::FarPtr mine = dos::farMalloc(64);
+    dos::setTransferArea(mine);
+    dos::ExecResult r;
+    ASSERT_EQ(dos::exec("DTA.EXE", r), DosError::None);
+    EXPECT_EQ(r.status, 1) << "the child did not start with its prefix's area";
+    EXPECT_EQ(dos::transferArea(), mine);
+}
+
 TEST_F(ProgramsTest, FilesThatAreNotProgramsFailToRun) {
     uint32_t freeBefore = dos::freeConventionalBytes();
     dos::ExecResult r;

@@ -159,3 +159,35 @@ TEST_F(RegistryStoreTest, AFailedStoreSaysWhyAndKeepsTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The value the file holds, as the next boot reads it: the first entry the path finds, with
+// the separator left out; nothing for a key the file lacks or a file that cannot be read.
+TEST_F(RegistryStoreTest, StoredValueIsWhatTheFileHoldsForTheKey) {
+    struct Case {
+        const char* keyPath;
+        size_t size;
+        bool found;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"[HKEY_LOCAL_MACHINE]|[Config]|[Display],Resolution,", 80, true, "640x480x256"},
+        {"[HKEY_LOCAL_MACHINE]|[Config]|[Display]|[Colors],2,", 80, true, "8"},
+        {"[HKEY_LOCAL_MACHINE]|[Config]|[Startup],AutoRun,", 80, true, ""},
+        {"[HKEY_LOCAL_MACHINE]|[Config]|[Display],Resolution,", 4, true, "640"},
+        {"[HKEY_LOCAL_MACHINE]|[Config]|[Display],Driver,", 80, false, ""},
+    };
+    for (const Case& c : cases) {
+        char out[80] = "x";
+        EXPECT_EQ(morvel::RegistryStore::storedValue(c.keyPath, out, c.size, buffer.data(), buffer.size()), c.found)
+            << c.keyPath;
+        EXPECT_STREQ(out, c.value) << c.keyPath;
+    }
+    char out[80] = "x";
+    fs::remove(reg());
+    EXPECT_FALSE(morvel::RegistryStore::storedValue(SETTINGS[1].keyPath, out, sizeof out, buffer.data(), buffer.size()));
+    EXPECT_STREQ(out, "");
+}
+
+} // namespace

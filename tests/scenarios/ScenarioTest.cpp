@@ -52,6 +52,8 @@ struct Shot {
 // What a script sets up and what it shoots; `problem` says what is wrong with it.
 struct Script {
     std::string resolution, autorun, background, saver;
+    std::string driverCopy; // a copy of the graphics driver beside it, under this name
+    std::vector<std::pair<std::string, std::string>> colours; // Colors,N and the value it holds
     int exitStatus = 0;
     std::vector<Shot> shots;
     std::string problem;
@@ -83,6 +85,13 @@ Script readScript(const std::string& name, const std::string& text) {
             } else if (w[0] == "background" && w[1].find_first_not_of("0123456789") == std::string::npos &&
                        w[1].size() < 4 && std::stoi(w[1]) < 256) {
                 s.background = w[1];
+            } else if (w[0] == "driver" && w[1].size() > 4 && w[1].size() <= 12 &&
+                       w[1].find_first_of("\\/:.") == w[1].size() - 4 && w[1].substr(w[1].size() - 4) == ".EXE") {
+                s.driverCopy = w[1];
+            } else if (const size_t eq = w[1].find('='); w[0] == "colour" && eq != std::string::npos && eq > 0 &&
+                       eq + 1 < w[1].size() && w[1].find_first_not_of("0123456789=") == std::string::npos &&
+                       w[1].size() < 8 && w[1].find('=', eq + 1) == std::string::npos) {
+                s.colours.emplace_back(w[1].substr(0, eq), w[1].substr(eq + 1));
             } else if (w[0] == "saver" && w[1].find_first_not_of("0123456789") == std::string::npos &&
                        w[1].size() < 3 && std::stoi(w[1]) >= 1 && std::stoi(w[1]) <= 60) {
                 s.saver = w[1];
@@ -220,6 +229,11 @@ public:
         if (!script.background.empty()) {
             ASSERT_EQ(setRegistry(reg, "Background Colour", script.background), "");
         }
+        for (const auto& [key, value] : script.colours) ASSERT_EQ(setRegistry(reg, key, value), "");
+        if (!script.driverCopy.empty()) {
+            const fs::path folder = drive / "MORVEL" / "DATA" / "DRIVERS" / "GRAPH";
+            fs::copy_file(folder / "VGA.EXE", folder / script.driverCopy);
+        }
         if (!script.saver.empty()) {
             ASSERT_EQ(setRegistry(reg, "Screen Saver", "On"), "");
             ASSERT_EQ(setRegistry(reg, "Saver Minutes", script.saver), "");
@@ -330,8 +344,11 @@ TEST(ScenarioRunner, TraceTextsAreFoundInOrderEachInALaterLineAndAbsentOnesNowhe
 
 TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
     const Script s = readScript("s", "#: resolution 800x600x256\n#: autorun PROBES\\X.EXE\nwait 5\n#: exit 3\n"
-                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n#: saver 7\n");
+                                     "shot 01-a.png\n  shot b.png # the second\n# shot c.png\n#: background 0\n#: saver 7\n"
+                                     "#: driver ALT.EXE\n#: colour 2=12\n#: colour 11=203\n");
     EXPECT_EQ(s.problem, "");
+    EXPECT_EQ(s.driverCopy, "ALT.EXE");
+    EXPECT_EQ(s.colours, (std::vector<std::pair<std::string, std::string>>{{"2", "12"}, {"11", "203"}}));
     EXPECT_EQ(s.resolution, "800x600x256");
     EXPECT_EQ(s.autorun, "PROBES\\X.EXE");
     EXPECT_EQ(s.exitStatus, 3);
@@ -351,6 +368,14 @@ TEST(ScenarioRunner, ScriptsSetUpTheRunAndNameTheirShotsByLine) {
         {"#: exit -1\n", "s.scr:1: unknown set-up line"},
         {"#: background 256\n", "s.scr:1: unknown set-up line"},
         {"#: background black\n", "s.scr:1: unknown set-up line"},
+        {"#: driver ..\\X.EXE\n", "s.scr:1: unknown set-up line"},
+        {"#: colour 2\n", "s.scr:1: unknown set-up line"},
+        {"#: colour =12\n", "s.scr:1: unknown set-up line"},
+        {"#: colour 2=\n", "s.scr:1: unknown set-up line"},
+        {"#: colour 2=1=2\n", "s.scr:1: unknown set-up line"},
+        {"#: colour A=12\n", "s.scr:1: unknown set-up line"},
+        {"#: driver ALT.TXT\n", "s.scr:1: unknown set-up line"},
+        {"#: driver TOOLONGNAME.EXE\n", "s.scr:1: unknown set-up line"},
         {"#: saver 0\n", "s.scr:1: unknown set-up line"},
         {"#: saver 61\n", "s.scr:1: unknown set-up line"},
         {"#: autorun PROBES\\..\\..\\X.EXE\n", "s.scr:1: an autorun program is named by its path in the test drive"},

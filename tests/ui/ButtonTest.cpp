@@ -493,6 +493,7 @@ TEST_F(KdeButtonTest, InitPositionAndColours) {
 }
 
 TEST_F(KdeButtonTest, RaisedAndPressedFacesInOrderWithoutTouchingThePointer) {
+    pointerAt(300, 400); // far from the face
     clearRecords();
     k.draw();
     EXPECT_EQ(requestLines(), face(true));
@@ -506,6 +507,33 @@ TEST_F(KdeButtonTest, RaisedAndPressedFacesInOrderWithoutTouchingThePointer) {
     clearRecords();
     unplaced.draw();
     EXPECT_TRUE(driver().requests.empty());
+}
+
+// A face drawn where the pointer's picture may lie (the button from (140, 210) to (200, 230),
+// a pointer picture up to 25 pixels square about its hot spot) is drawn with the pointer hidden,
+// or the pointer's saved pixels would bring the old face back when it moves; elsewhere the
+// pointer is left alone.
+TEST_F(KdeButtonTest, DrawHidesThePointerOnlyWhereItsPictureMayMeetTheFace) {
+    struct Case {
+        int x, y;
+        bool shown, hidden;
+    };
+    const Case cases[] = {
+        {150, 220, true, true},  {130, 200, true, true}, {116, 186, true, true},  {224, 254, true, true},
+        {115, 220, true, false}, {150, 255, true, false}, {300, 400, true, false}, {150, 220, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.shown ? " shown" : " hidden"));
+        kernel().visible = c.shown;
+        pointerAt(c.x, c.y);
+        clearRecords();
+        k.draw();
+        EXPECT_EQ(requestLines(), face(true));
+        std::vector<uint8_t> f = kernelFunctions();
+        std::erase(f, KF_POINTER_VISIBLE);
+        const std::vector<uint8_t> hideAndShow = {KF_HIDE_POINTER, KF_SHOW_POINTER};
+        EXPECT_EQ(f, c.hidden ? hideAndShow : std::vector<uint8_t>());
+    }
 }
 
 TEST_F(KdeButtonTest, AnEmptyCaptionIsStillSent) {
