@@ -128,4 +128,15 @@ Change setValue(char* text, size_t maxLength, const char* keyPath, const char* v
     return Change::Changed;
 }
 
+int decimalValue(const char* text, int low, int high) {
+    if (text == nullptr) return -1;
+    while (*text == ' ') ++text;
+    long value = 0;
+    int digits = 0;
+    for (; *text >= '0' && *text <= '9'; ++text, ++digits)
+        if (value <= high) value = value * 10 + (*text - '0');
+    while (*text == ' ') ++text;
+    return digits > 0 && *text == '\0' && value >= low && value <= high ? int(value) : -1;
+}
+
 } // namespace morvel::RegistryText

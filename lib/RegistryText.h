@@ -27,4 +27,8 @@ enum class Change : unsigned char { Changed, NotFound, TextFull };
 // text as it was, when the text would grow past `maxLength` characters.
 Change setValue(char* text, size_t maxLength, const char* keyPath, const char* value);
 
+// A value read as a plain decimal number from `low` to `high`, with spaces allowed on either
+// side; -1 for anything else (no digits, a sign, other characters, out of range, no text).
+int decimalValue(const char* text, int low, int high);
+
 } // namespace morvel::RegistryText

@@ -1,5 +1,7 @@
 #include "lib/SaverSettings.h"
 
+#include "lib/RegistryText.h"
+
 namespace morvel::saver {
 
 namespace {
@@ -26,14 +28,7 @@ int switchValue(const char* text) { return nameIndex(text, SWITCH_NAMES, SWITCH_
 
 int pictureValue(const char* text) { return nameIndex(text, PICTURE_NAMES, PICTURE_COUNT); }
 
-int minutesValue(const char* text) {
-    if (text == nullptr) return -1;
-    while (*text == ' ') ++text;
-    int value = 0, digits = 0;
-    for (; *text >= '0' && *text <= '9' && digits < 3; ++text, ++digits) value = value * 10 + (*text - '0');
-    while (*text == ' ') ++text;
-    return digits > 0 && *text == '\0' && value >= MIN_MINUTES && value <= MAX_MINUTES ? value : -1;
-}
+int minutesValue(const char* text) { return RegistryText::decimalValue(text, MIN_MINUTES, MAX_MINUTES); }
 
 void writeMinutes(char* out, size_t size, int minutes) {
     if (size == 0) return;

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "lib/RegistryText.h"
+
 namespace gfxset {
 
 namespace {
@@ -13,14 +15,7 @@ bool sameName(const char* a, const char* b) {
 }
 } // namespace
 
-int colourValue(const char* text) {
-    if (text == nullptr) return -1;
-    while (*text == ' ') ++text;
-    int value = 0, digits = 0;
-    for (; *text >= '0' && *text <= '9' && digits < 4; ++text, ++digits) value = value * 10 + (*text - '0');
-    while (*text == ' ') ++text;
-    return digits > 0 && *text == '\0' && value <= 255 ? value : -1;
-}
+int colourValue(const char* text) { return morvel::RegistryText::decimalValue(text, 0, 255); }
 
 int patternIndex(const char* name) {
     for (int p = 0; name != nullptr && p < PATTERN_COUNT; ++p)

@@ -15,6 +15,7 @@
 
 #include "host/machine/Drive.h"
 #include "host/machine/Machine.h"
+#include "lib/RegistryText.h"
 #include "tests/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -188,6 +189,23 @@ TEST_F(RegistryStoreTest, StoredValueIsWhatTheFileHoldsForTheKey) {
     fs::remove(reg());
     EXPECT_FALSE(morvel::RegistryStore::storedValue(SETTINGS[1].keyPath, out, sizeof out, buffer.data(), buffer.size()));
     EXPECT_STREQ(out, "");
+}
+
+// A number setting's text: plain decimal digits in the range, blanks on either side allowed.
+TEST(RegistryNumbers, APlainDecimalInItsRangeAndNothingElse) {
+    struct Case {
+        const char* text;
+        int low, high, value;
+    };
+    const Case cases[] = {
+        {"5", 1, 60, 5},        {" 60 ", 1, 60, 60},   {"0", 1, 60, -1},     {"61", 1, 60, -1},
+        {"007", 0, 255, 7},     {"255", 0, 255, 255},  {"256", 0, 255, -1},  {"", 0, 255, -1},
+        {"  ", 0, 255, -1},     {"-3", 0, 255, -1},    {"+3", 0, 255, -1},   {"3a", 0, 255, -1},
+        {"1 2", 0, 255, -1},    {"99999999999999999999", 0, 255, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(morvel::RegistryText::decimalValue(c.text, c.low, c.high), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(morvel::RegistryText::decimalValue(nullptr, 0, 255), -1);
 }
 
 } // namespace
