@@ -1,6 +1,7 @@
 #include "runtime/KernelClient.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "lib/GraphicsClient.h"
 #include "lib/XmsLibrary.h"
@@ -234,6 +235,11 @@ MailText registryGet(const char* keyPath) {
     kernelCall(KF_REGISTRY_GET);
     resetCursor();
     return popString();
+}
+
+bool isMissingKey(const MailText& answer) {
+    constexpr const char* MISSING = "Subfunction ";
+    return std::strncmp(answer.text, MISSING, std::strlen(MISSING)) == 0;
 }
 
 #if MORVEL_LIBRARY != MORVEL_LIBRARY_309

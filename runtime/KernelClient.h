@@ -41,6 +41,9 @@ int readKey();
 void notifyWindowAction(int vector);
 int lastStartedVector();
 MailText registryGet(const char* keyPath);
+// Whether an answer of registryGet is the kernel's text for a key it does not hold
+// ("Subfunction <component> not found"), not a value.
+bool isMissingKey(const MailText& answer);
 #if MORVEL_LIBRARY != MORVEL_LIBRARY_309
 void registrySet(const char* keyPath, const char* value);
 #endif

@@ -14,8 +14,6 @@ namespace morvel::desktop {
 namespace {
 
 constexpr const char* KEY_PREFIX = "[HKEY_LOCAL_MACHINE]|[Desktop],";
-// The kernel answers a missing key with this text in place of a value.
-constexpr const char* MISSING_KEY = "Subfunction ";
 constexpr size_t KEY_CHARS = 64;
 constexpr size_t LOG_CHARS = 200;
 constexpr size_t VALUE_CHARS = 79;
@@ -50,7 +48,7 @@ bool readValue(const char* name, char (&value)[VALUE_CHARS + 1]) {
     char key[KEY_CHARS];
     std::snprintf(key, sizeof key, "%s%s,", KEY_PREFIX, name);
     const MailText answer = registryGet(key);
-    if (std::strncmp(answer.text, MISSING_KEY, std::strlen(MISSING_KEY)) == 0) return false;
+    if (isMissingKey(answer)) return false;
     const char* start = answer.text;
     while (*start == ' ') ++start;
     size_t length = strnlen(start, VALUE_CHARS);

@@ -15,8 +15,6 @@ namespace {
 constexpr const char* TITLE_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Title%d,";
 constexpr const char* PROGRAM_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Program%d,";
 constexpr const char* ICON_KEY = "[HKEY_LOCAL_MACHINE]|[Desktop],Icon%d,";
-// The kernel answers a missing key with this text in place of a value.
-constexpr const char* MISSING_KEY = "Subfunction ";
 constexpr size_t KEY_CHARS = 64;
 constexpr size_t LOG_CHARS = 160;
 
@@ -24,7 +22,7 @@ bool readKey(const char* format, int n, MailText& value) {
     char key[KEY_CHARS];
     std::snprintf(key, sizeof key, format, n);
     value = registryGet(key);
-    return std::strncmp(value.text, MISSING_KEY, std::strlen(MISSING_KEY)) != 0;
+    return !isMissingKey(value);
 }
 
 // The file is named relative to the home directory, as the program paths are; while the

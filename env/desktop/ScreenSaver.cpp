@@ -1,32 +1,29 @@
 #include "ScreenSaver.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "Keys.h"
 #include "Layout.h"
 #include "Paint.h"
 #include "PointerGuard.h"
 #include "Shell.h"
-#include "platform/Clock.h"
 #include "protocol/KernelFunctions.h"
 #include "protocol/Mailbox.h"
 #include "runtime/KernelClient.h"
+#include "ui/IntervalTimer.h"
 
 namespace morvel::desktop {
 
 namespace {
 
-constexpr const char* MISSING_KEY = "Subfunction ";
 constexpr size_t LOG_CHARS = 200;
-constexpr uint32_t HUNDREDTHS_PER_DAY = 24u * 60 * 60 * 100;
 // More than the kernel's key buffer holds.
 constexpr int MOST_KEYS = 160;
 
 // The key's value, blanks around it left; false when the key is missing or empty.
 bool readValue(const char* keyPath, MailText& value) {
     value = registryGet(keyPath);
-    if (std::strncmp(value.text, MISSING_KEY, std::strlen(MISSING_KEY)) == 0) return false;
+    if (isMissingKey(value)) return false;
     for (const char* c = value.text; *c != '\0'; ++c)
         if (*c != ' ') return true;
     return false;
@@ -37,11 +34,6 @@ void logBadValue(const char* name, const char* value, const char* wanted) {
     std::snprintf(line, sizeof line, "Desktop: the key %s holds (%s), not %s; its default is kept", name, value,
                   wanted);
     writeLog(line);
-}
-
-uint32_t hundredthsOfDay() {
-    const dos::TimeOfDay t = dos::getTime();
-    return ((uint32_t(t.hour) * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
 }
 
 } // namespace
@@ -74,7 +66,7 @@ SaverStep ScreenSaver::poll() {
 void ScreenSaver::start(const Rect& screen) {
     screen_ = screen;
     box_ = firstBox(screen);
-    lastStep_ = hundredthsOfDay();
+    lastStep_ = timeOfDayHundredths();
     windowShown(STACK_SAVER | WINDOW_TAKES_EVERY_PRESS, screen.x1, screen.y1, screen.x2, screen.y2);
     screenSaverShown(true);
     hidPointer_ = isPointerVisible() == 1;
@@ -90,8 +82,8 @@ void ScreenSaver::paint() {
 
 void ScreenSaver::animate() {
     if (settings_.picture != saver::Picture::Box) return;
-    const uint32_t now = hundredthsOfDay();
-    if ((now + HUNDREDTHS_PER_DAY - lastStep_) % HUNDREDTHS_PER_DAY < BOX_STEP_HUNDREDTHS) return;
+    const int32_t now = timeOfDayHundredths();
+    if (hundredthsSince(lastStep_, now) < uint32_t(BOX_STEP_HUNDREDTHS)) return;
     lastStep_ = now;
     PointerGuard hidden;
     paintBar(box_.at, SAVER_BLACK);

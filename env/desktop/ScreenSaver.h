@@ -39,7 +39,7 @@ private:
     SaverTimer timer_;
     Rect screen_;
     BouncingBox box_;
-    uint32_t lastStep_ = 0;
+    int32_t lastStep_ = 0; // hundredths of the day of the box's last step
     bool hidPointer_ = false;
 };
 
